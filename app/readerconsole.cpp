@@ -11,6 +11,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 namespace rovi {
 
 using panel::ComposeFieldSetFor;
@@ -132,6 +134,7 @@ void ReaderConsole::SendFrame(const std::optional<Frame> &frame)
         return;
     const std::string_view bytes = AsBytes(*frame);
     Log(ChunkLine(std::chrono::system_clock::now(), TrafficDirection::Sent, bytes));
+    parts_.Sent(bytes);
     link_.WriteAll(bytes);
     ArmTimer();
 }
@@ -156,6 +159,7 @@ void ReaderConsole::SendRaw(const QString &hex_text)
     if (Trim(raw).empty())
         return;
     SendData(HexToBytes(raw));
+    raw_sent_ = true;
     ArmTimer();
 }
 
@@ -167,6 +171,7 @@ void ReaderConsole::ClearTraffic()
 void ReaderConsole::OnReplyTimeout()
 {
     reply_timer_->stop();
+    raw_sent_ = false;
     Warn(window_, tr("发送失败"));
 }
 
@@ -179,26 +184,44 @@ void ReaderConsole::HandleChunk(const QByteArray &bytes)
     // Nothing here raises an error: the counter is an integer, the lines
     // are built from any bytes, and the panel's rules that a report sets
     // off each run under their own handler wrapper.
-    reply_timer_->stop();
     const auto now = std::chrono::system_clock::now();
     const TrafficLine line = ChunkLine(now, TrafficDirection::Received, chunk);
     if (!line.text.empty())
         monitor_.CountCard();
     Log(line);
-    if (const auto card = card_reads_.CardIn(chunk))
-        emit cardRead(QByteArray(card->data(), static_cast<qsizetype>(card->size())), now);
-    switch (ReplyByLength(chunk)) {
-    case ChunkReply::None: break;
-    case ChunkReply::Report: panel_.ApplyReport(*VerifiedReport(chunk)); break;
-    case ChunkReply::Ack: {
-        const auto *ack = reinterpret_cast<const std::uint8_t *>(chunk.data());
-        if (AckSucceeded(std::span<const std::uint8_t, kAckSize>(ack, kAckSize)))
-            WarnSuccess(window_, tr("设置成功"));
-        else
-            Warn(window_, tr("设置失败"));
-        break;
+    const std::span<const ChunkPart> parts = parts_.Cut(chunk, ChunkCutter::Clock::now());
+    if (AnswersTheCommand(parts)) {
+        reply_timer_->stop();
+        raw_sent_ = false;
     }
+    for (const ChunkPart &part : parts) {
+        switch (part.kind) {
+        case PartKind::Card:
+            emit cardRead(QByteArray(part.card.data(), static_cast<qsizetype>(part.card.size())), now);
+            break;
+        case PartKind::Report: panel_.ApplyReport(part.frame); break;
+        case PartKind::Ack:
+            if (AckSucceeded(std::span<const std::uint8_t, kAckSize>(part.frame.data(), kAckSize)))
+                WarnSuccess(window_, tr("设置成功"));
+            else
+                Warn(window_, tr("设置失败"));
+            break;
+        case PartKind::BadReport: // logged only
+        case PartKind::Echo:
+        case PartKind::FramePart:
+        case PartKind::Unknown: break;
+        }
     }
+}
+
+// After a raw send any chunk is its answer. After a command's frame, cards
+// the reader reads meanwhile, the command's echo and the start of a frame
+// still coming are not: the time-out goes on for the reply.
+bool ReaderConsole::AnswersTheCommand(std::span<const ChunkPart> parts) const
+{
+    return raw_sent_ || std::any_of(parts.begin(), parts.end(), [](const ChunkPart &part) {
+               return part.kind != PartKind::Card && part.kind != PartKind::Echo && part.kind != PartKind::FramePart;
+           });
 }
 
 } // namespace rovi

@@ -5,7 +5,7 @@
 #include "base/bytes.h"
 #include "panel/commandrules.h"
 #include "panel/trafficmonitor.h"
-#include "protocol/cardread.h"
+#include "protocol/chunkcutter.h"
 #include "protocol/frame.h"
 #include "protocol/trafficline.h"
 #include "ui/messages.h"
@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -34,9 +35,9 @@ class ParamPanel;
 
 // Joins the panel and the traffic monitor to the serial link: every command
 // the user asks for goes out as its frame, is logged and arms the reply
-// time-out; every received chunk is logged and counted, reports and
-// acknowledgements are interpreted by their length, and the other chunks
-// are told as card reads (CardReadRule).
+// time-out; every received chunk is logged and counted and cut into its
+// parts (ChunkCutter): reports fill the panel, acknowledgements are
+// announced, card records are told as card reads.
 class ReaderConsole : public QObject {
     Q_OBJECT
 
@@ -70,7 +71,7 @@ public:
     void FlushLogFile();
 
 signals:
-    // A chunk that is a card read: the card's bytes (see CardReadRule).
+    // A card record in a chunk: the card's bytes (see ChunkCutter).
     void cardRead(const QByteArray &card, std::chrono::system_clock::time_point when);
 
 private:
@@ -91,7 +92,10 @@ private:
     QTimer *flush_timer_ = nullptr;
     bool file_failed_ = false; // told once until the file has been written again
     LineErrorBursts error_bursts_;
-    CardReadRule card_reads_;
+    bool AnswersTheCommand(std::span<const ChunkPart> parts) const;
+
+    ChunkCutter parts_{ChunkCutter::ByLength::Whole};
+    bool raw_sent_ = false; // the time-out was armed by a raw send: any chunk answers it
 };
 
 } // namespace rovi

@@ -3,7 +3,7 @@
 #include "readerlink.h"
 
 #include "base/localtime.h"
-#include "protocol/cardread.h"
+#include "protocol/chunkcutter.h"
 #include "protocol/cardsheet.h"
 #include "protocol/cardtally.h"
 
@@ -76,7 +76,7 @@ void PrintTable(const CardTally &tally, std::ostream &out)
 int RunCards(const Invocation &inv, ReaderLink &link, std::ostream &out, std::ostream &err)
 {
     CardTally tally(CardTally::Clock::now());
-    CardReadRule rule;
+    ChunkCutter parts(ChunkCutter::ByLength::Whole); // as the window's card page cuts them
     QElapsedTimer listening;
     listening.start();
     const qint64 span_ms = static_cast<qint64>(inv.seconds) * 1000;
@@ -89,8 +89,10 @@ int RunCards(const Invocation &inv, ReaderLink &link, std::ostream &out, std::os
                 break;
             continue;
         }
-        if (const auto card = rule.CardIn(*chunk))
-            tally.Add(*card, CardTally::Clock::now());
+        const auto now = CardTally::Clock::now();
+        for (const ChunkPart &part : parts.Cut(*chunk, ChunkCutter::Clock::now()))
+            if (part.kind == PartKind::Card)
+                tally.Add(part.card, now);
     }
     tally.Advance(CardTally::Clock::now());
     if (inv.json)

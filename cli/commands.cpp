@@ -8,7 +8,7 @@
 #include "readerlink.h"
 
 #include "protocol/hexstr.h"
-#include "protocol/replyscan.h"
+#include "protocol/chunkcutter.h"
 #include "serial/batchsetup.h"
 #include "serial/readersearch.h"
 #include "serial/readersetup.h"
@@ -268,16 +268,12 @@ int RunSend(const Invocation &inv, ReaderLink &link, std::ostream &out, std::ost
     return kExitDone;
 }
 
-// A chunk that is one reply frame and nothing else.
-bool IsWholeReply(const ByteString &chunk)
-{
-    const auto found = FindReply(chunk, {});
-    return found && found->offset == 0 && found->bytes.size() == chunk.size();
-}
-
+// Prints what came: a line a chunk, or with --cards a line a card record
+// (replies to another program's commands and anything else are no card).
 int RunMonitor(const Invocation &inv, ReaderLink &link, std::ostream &out, std::ostream &err)
 {
     int seen = 0;
+    ChunkCutter parts(ChunkCutter::ByLength::Whole); // as the window's card page cuts them
     // Without --timeout it watches until stopped; with it, silence that
     // long ends the watch.
     const int wait_ms = inv.timeout_set ? inv.timeout_ms : -1;
@@ -288,20 +284,27 @@ int RunMonitor(const Invocation &inv, ReaderLink &link, std::ostream &out, std::
                 return Finish({kExitFailure, "the port went away"}, err);
             return Finish({kExitNoReply, "nothing came within " + std::to_string(inv.timeout_ms) + " ms"}, err);
         }
-        const std::string text = TextLine(*chunk);
-        if (inv.cards && IsWholeReply(*chunk))
-            continue; // a reply to another program's command: no card
-        ++seen;
-        // A card in the reader's binary format has no digits: its hex line, then.
-        const std::string card = text.empty() ? HexLine(*chunk) : text;
-        if (inv.json && inv.cards)
-            PrintJson(out, {{"time", Q(Now())}, {"card", Q(card)}});
-        else if (inv.json)
-            PrintJson(out, {{"time", Q(Now())}, {"hex", Q(HexLine(*chunk))}, {"text", Q(text)}});
-        else if (inv.cards)
-            out << card << std::endl;
-        else
-            out << Now() << "  " << HexLine(*chunk) << "  " << text << std::endl;
+        if (!inv.cards) {
+            ++seen;
+            const std::string text = TextLine(*chunk);
+            if (inv.json)
+                PrintJson(out, {{"time", Q(Now())}, {"hex", Q(HexLine(*chunk))}, {"text", Q(text)}});
+            else
+                out << Now() << "  " << HexLine(*chunk) << "  " << text << std::endl;
+            continue;
+        }
+        for (const ChunkPart &part : parts.Cut(*chunk, ChunkCutter::Clock::now())) {
+            if (part.kind != PartKind::Card || (inv.count && seen >= *inv.count))
+                continue;
+            ++seen;
+            // A card in the reader's binary format has no digits: its hex line, then.
+            const std::string text = TextLine(part.card);
+            const std::string card = text.empty() ? HexLine(part.card) : text;
+            if (inv.json)
+                PrintJson(out, {{"time", Q(Now())}, {"card", Q(card)}});
+            else
+                out << card << std::endl;
+        }
     }
     return kExitDone;
 }

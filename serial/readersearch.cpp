@@ -2,7 +2,7 @@
 
 #include "netport.h"
 
-#include "protocol/replyscan.h"
+#include "protocol/chunkcutter.h"
 
 #include <algorithm>
 
@@ -37,7 +37,7 @@ struct ReaderSearch::PortSearch {
     QTimer timer;
     std::size_t next_rate = 0;
     int rate = 0;
-    QByteArray received;
+    ChunkCutter received; // what came at this rate, cut into its parts
     bool done = false;
     // tcp://: the server's line runs at the server's rate, whatever is
     // asked, so one query says all (at the first rate, credited to the
@@ -72,8 +72,7 @@ void ReaderSearch::Start(const std::vector<std::string> &ports, const std::vecto
         search->timer.setSingleShot(true);
         PortSearch *s = search.get();
         connect(&s->link, &SerialLink::chunkReceived, this, [this, s](const QByteArray &chunk) {
-            s->received += chunk;
-            Check(*s);
+            Check(*s, std::string_view(chunk.constData(), static_cast<std::size_t>(chunk.size())));
         });
         connect(&s->link, &SerialLink::hungUp, this, [this, s] {
             // Gone in the middle of the search: it ends for this port.
@@ -121,30 +120,29 @@ void ReaderSearch::Next(PortSearch &s)
     LineSettings line = s.link.Line();
     line.baudRate = static_cast<std::uint32_t>(s.rate);
     s.link.SetLineSettings(line);
-    s.received.clear();
+    s.received.Forget();
+    s.received.Sent(AsBytes(ComposeQuery()));
     emit trying(QString::fromStdString(s.port), s.rate);
     s.link.WriteAll(AsBytes(ComposeQuery()));
     s.timer.start(static_cast<int>(SearchWait(s.rate).count()));
 }
 
 // A verified report in what came at this rate ends the port's search.
-void ReaderSearch::Check(PortSearch &s)
+void ReaderSearch::Check(PortSearch &s, std::string_view chunk)
 {
     if (s.done)
         return;
-    const std::string_view got(s.received.constData(), static_cast<std::size_t>(s.received.size()));
-    const Frame query = ComposeQuery();
-    std::size_t from = 0;
-    while (const auto reply = FindReply(got.substr(from), AsBytes(query))) {
-        if (reply->form == FoundReply::Form::Report)
-            if (const auto report = VerifiedReport(reply->bytes))
-                if (const std::optional<int> rate = AnsweredRate(s, *report)) {
-                    s.timer.stop();
-                    emit found(QString::fromStdString(s.port), *rate, *report);
-                    Done(s);
-                    return;
-                }
-        from += reply->offset + reply->bytes.size(); // a reply that does not verify: look on
+    for (const ChunkPart &part : s.received.Cut(chunk, ChunkCutter::Clock::now())) {
+        if (part.kind != PartKind::Report)
+            continue; // anything else, a report that does not verify included: look on
+        Frame report{};
+        std::copy(part.frame.begin(), part.frame.end(), report.begin());
+        if (const std::optional<int> rate = AnsweredRate(s, report)) {
+            s.timer.stop();
+            emit found(QString::fromStdString(s.port), *rate, report);
+            Done(s);
+            return;
+        }
     }
 }
 

@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rovi {
@@ -59,7 +60,7 @@ signals:
 private:
     struct PortSearch;
     void Next(PortSearch &search);
-    void Check(PortSearch &search);
+    void Check(PortSearch &search, std::string_view chunk);
     std::optional<int> AnsweredRate(const PortSearch &search, const Frame &report) const;
     void Done(PortSearch &search);
 

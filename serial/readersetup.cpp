@@ -1,7 +1,6 @@
 #include "readersetup.h"
 
 #include "protocol/hexstr.h"
-#include "protocol/replyscan.h"
 
 #include <QTimer>
 
@@ -49,8 +48,10 @@ void ReaderSetup::Stop()
 
 void ReaderSetup::Ask(const Frame &frame, Step step)
 {
-    sent_ = frame;
     received_.clear();
+    not_only_cards_ = false;
+    cutter_.Forget();
+    cutter_.Sent(AsBytes(frame));
     step_ = step;
     timer_->start(timeout_ms_);
     link_.WriteAll(AsBytes(frame));
@@ -60,9 +61,15 @@ void ReaderSetup::OnChunk(const QByteArray &chunk)
 {
     if (!Running())
         return;
-    received_.append(chunk.constData(), static_cast<std::size_t>(chunk.size()));
-    if (const auto found = FindReply(received_, AsBytes(sent_)))
-        OnReply(found->form == FoundReply::Form::Ack, found->bytes);
+    const std::string_view bytes(chunk.constData(), static_cast<std::size_t>(chunk.size()));
+    if (received_.size() <= kGarbledShown)
+        received_.append(bytes.substr(0, kGarbledShown + 1 - received_.size()));
+    for (const ChunkPart &part : cutter_.Cut(bytes, ChunkCutter::Clock::now())) {
+        if (part.IsReply())
+            return OnReply(part.kind == PartKind::Ack, part.Reply());
+        // Cards the reader reads meanwhile are no answer, garbled or not.
+        not_only_cards_ = not_only_cards_ || part.kind != PartKind::Card;
+    }
 }
 
 void ReaderSetup::OnReply(bool ack, std::string_view bytes)
@@ -102,10 +109,9 @@ void ReaderSetup::OnTimeout()
 {
     if (!Running())
         return;
-    if (!received_.empty()) {
-        constexpr std::size_t kShown = 48;
-        const std::string shown = HexLine(std::string_view(received_).substr(0, kShown));
-        return Finish({Result::Garbled, "not a reader's reply: " + shown + (received_.size() > kShown ? " …" : ""), {}});
+    if (not_only_cards_) {
+        const std::string shown = HexLine(std::string_view(received_).substr(0, kGarbledShown));
+        return Finish({Result::Garbled, "not a reader's reply: " + shown + (received_.size() > kGarbledShown ? " …" : ""), {}});
     }
     Finish({Result::NoReply, "no reply within " + std::to_string(timeout_ms_) + " ms", {}});
 }

@@ -11,6 +11,7 @@
 #include "seriallink.h"
 
 #include "base/bytes.h"
+#include "protocol/chunkcutter.h"
 #include "protocol/fieldwords.h"
 
 #include <QObject>
@@ -74,8 +75,12 @@ private:
     std::vector<FieldValue> values_;
     bool verify_ = false;
     int timeout_ms_ = 0;
-    Frame sent_{};
+    ChunkCutter cutter_;
+    // The first bytes that came, shown when no reply came but something
+    // other than card records did.
+    static constexpr std::size_t kGarbledShown = 48;
     ByteString received_;
+    bool not_only_cards_ = false;
 };
 
 // The fields set that a report does not show as set ("id is 5, not 17"), or

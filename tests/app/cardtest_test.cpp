@@ -72,3 +72,52 @@ TEST(CardTestWindow, TheSimulatorsThreeCardsAndTheOneThatLeft)
     EXPECT_TRUE(recorder.messages.empty()) << recorder.messages[0].text.toStdString();
     window.close();
 }
+
+// Setting and reading a reader while its four tags are read every 150 ms,
+// with a card beside every reply (in its chunk before or after it, just
+// after it, between its two halves): each set is answered "设置成功" once,
+// each query fills the panel, and the card page lists the four cards only.
+TEST(CardTestWindow, SetsAndQueriesAreAnsweredWhileFourCardsAreRead)
+{
+    test::TempDir dir;
+    test::MessageRecorder recorder;
+    test::ReaderSim sim({"--tags", "4", "--cards", "150", "--crowd"});
+    settings::PortSettings s;
+    s.port = sim.Path();
+    settings::SavePortSettings(settings::kIniPath, s, true);
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(window.Link().IsOpen());
+    const test::PanelControls c(&window);
+    int answered_sets = 0, answered_queries = 0;
+    for (int round = 0; round < 20; ++round) {
+        const QString id = QString::number(round + 2);
+        c.idAddress->setText(id);
+        const std::size_t before = recorder.messages.size();
+        c.SetButton(Field::id_addr)->click();
+        if (test::WaitUntil([&] { return recorder.messages.size() > before; }, 3000) &&
+            recorder.messages.back().text == "设置成功")
+            ++answered_sets;
+        c.idAddress->setText("1"); // the report must bring the reader's ID back
+        c.queryButton->click();
+        if (test::WaitUntil([&] { return c.idAddress->text() == id && !c.Mirror(Field::id_addr)->text().isEmpty(); },
+                            3000))
+            ++answered_queries;
+    }
+    test::Pump(1200); // no late time-out
+    EXPECT_EQ(answered_sets, 20) << sim.Log();
+    EXPECT_EQ(answered_queries, 20);
+    EXPECT_EQ(recorder.messages.size(), 20u) << recorder.Texts().join(' ').toStdString();
+
+    const CardTally &tally = window.CardTest().Model().Tally();
+    const sim::ReaderModel reader;
+    QStringList listed, expected;
+    for (std::size_t row = 0; row < tally.Size(); ++row)
+        listed << QString::fromStdString(tally.At(row).text);
+    for (std::uint32_t card = 12345678; card < 12345678 + 4; ++card)
+        expected << QString::fromStdString(CardText(reader.CardOutput(card)));
+    listed.sort();
+    expected.sort();
+    EXPECT_EQ(listed, expected);
+    window.close();
+}

@@ -175,13 +175,27 @@ TEST_F(ConsoleFixture, TheTimeOutRunsFromTheFirstOfTwoPresses)
     EXPECT_EQ(recorder.Texts(), QStringList{"发送失败"});
 }
 
-TEST_F(ConsoleFixture, AnyChunkDisarmsTheTimeOut)
+// A command's frame is answered by a reply, or by bytes that are no card
+// (a reader at another rate); cards the reader reads meanwhile are not its
+// answer. After a raw send any chunk is.
+TEST_F(ConsoleFixture, WhatAnswersTheTimeOut)
 {
     c.queryButton->click();
     Reply("0123\r\n");
-    EXPECT_FALSE(replyTimer->isActive());
+    EXPECT_TRUE(replyTimer->isActive()) << "a card is no reply";
+    ASSERT_TRUE(WaitUntil([&] { return !recorder.messages.empty(); }, 3000));
+    EXPECT_EQ(recorder.Texts(), QStringList{"发送失败"});
+
+    c.queryButton->click();
+    Reply("\x55\xAA\x13\x80"s + "0123\r\n");
+    EXPECT_FALSE(replyTimer->isActive()) << "bytes that are no card answer it";
+
+    mc.rawHexInput->setText("01 02");
+    mc.sendRawButton->click();
+    Reply("0123\r\n");
+    EXPECT_FALSE(replyTimer->isActive()) << "anything answers a raw send";
     Pump(1200);
-    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_EQ(recorder.messages.size(), 1u);
 }
 
 TEST_F(ConsoleFixture, CardNumbersAndOtherChunks)
@@ -200,15 +214,34 @@ TEST_F(ConsoleFixture, CardNumbersAndOtherChunks)
     EXPECT_EQ(Lines(mc.textLog), 0);
 }
 
-TEST_F(ConsoleFixture, AReplySplitInTwoChunksIsNeitherReportNorAcknowledgement)
+// Replies and cards apart, whatever shares a chunk: each chunk is one line
+// of the logs, a reply in it is applied as one alone would be, a card in it
+// is one read, and a reply split over chunks with a card between its parts
+// is found within the command's time-out.
+TEST_F(ConsoleFixture, RepliesAndCardsApartWhateverSharesAChunk)
 {
+    std::vector<QByteArray> cards;
+    QObject::connect(&console, &ReaderConsole::cardRead, [&](const QByteArray &card, auto) { cards.push_back(card); });
     const std::string report = "\xFE\xF1\x00\x05\x42\x01\x04\x20\x03\x45\xB4\xFF"s;
+    c.queryButton->click();
     Reply(report.substr(0, 6));
-    Pump(300);
-    Reply(report.substr(6));
-    EXPECT_EQ(Lines(mc.hexLog), 2);
-    EXPECT_EQ(c.idAddress->text(), "1");
-    EXPECT_TRUE(recorder.messages.empty());
+    Pump(150);
+    Reply("11111111\r\n");
+    Pump(150);
+    EXPECT_TRUE(replyTimer->isActive());
+    Reply(report.substr(6) + "22222222\r\n");
+    EXPECT_FALSE(replyTimer->isActive());
+    EXPECT_EQ(c.idAddress->text(), "5");
+    EXPECT_EQ(c.Mirror(Field::id_addr)->text(), "05");
+    EXPECT_EQ(Lines(mc.hexLog), 4); // the query and three chunks
+
+    c.SetButton(Field::id_addr)->click();
+    Reply("33333333\r\n\xFE\xF1\x00\xFF"s);
+    EXPECT_FALSE(replyTimer->isActive());
+    EXPECT_EQ(recorder.Texts(), QStringList{"设置成功"});
+    EXPECT_EQ(cards, (std::vector<QByteArray>{"11111111", "22222222", "33333333"}));
+    Pump(1200);
+    EXPECT_EQ(recorder.Texts(), QStringList{"设置成功"}) << "answered once, no time-out after it";
 }
 
 TEST_F(ConsoleFixture, AFullChunkOf4096BytesIsLoggedWhole)

@@ -112,6 +112,23 @@ TEST(CliSet, SeveralFieldsLeaveTheOthersAsTheyWere)
     EXPECT_EQ(ValueOf(fields, "reread"), "3s");
 }
 
+// Four tags read every 150 ms, a card beside every reply (in its chunk,
+// just after it, between its halves): every set and every query answered.
+TEST(CliSet, SetsAndQueriesAreAnsweredWhileFourCardsAreRead)
+{
+    ReaderSim sim({"--tags", "4", "--cards", "150", "--crowd"});
+    int sets = 0, queries = 0;
+    for (int round = 0; round < 20; ++round) {
+        const QString id = QString::number(round + 2);
+        const Result set = Cli(On(sim, {"set", "id=" + id}));
+        sets += set.code == 0;
+        EXPECT_EQ(set.code, 0) << set.err;
+        queries += ValueOf(QueryFields(sim), "id") == id;
+    }
+    EXPECT_EQ(sets, 20);
+    EXPECT_EQ(queries, 20);
+}
+
 TEST(CliReset, RestoresTheFactorySettings)
 {
     ReaderSim sim;

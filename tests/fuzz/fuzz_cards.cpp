@@ -1,11 +1,12 @@
 // The card test over any received bytes: the input is a run of chunks, each
 // a time step (tenths of a second), a length and that many bytes. Every
-// card the read rule finds is the chunk's own start less only CR and LF,
-// never a reply or a frame's part; the tally counts every read once,
-// listed or not, and its times, minute and leaving agree with its clock.
+// card record the cutter finds is tallied (what a card is: fuzz_chunks);
+// the tally counts every read once, listed or not, and its times, minute
+// and leaving agree with its clock.
 #include "check.h"
 
 #include "protocol/cardread.h"
+#include "protocol/chunkcutter.h"
 #include "protocol/cardtally.h"
 #include "protocol/frame.h"
 
@@ -20,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string_view input(reinterpret_cast<const char *>(data), size);
     const auto start = CardTally::TimePoint(std::chrono::seconds(1796000000));
     auto now = start;
-    CardReadRule rule;
+    ChunkCutter parts(ChunkCutter::ByLength::Whole);
+    auto steady = ChunkCutter::Clock::time_point{};
     CardTally tally(start);
     std::uint64_t cards = 0;
     std::size_t at = 0;
@@ -35,23 +37,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             continue;
         }
         now += std::chrono::milliseconds(100 * step);
-        const auto card = rule.CardIn(chunk);
-        if (!card) {
-            tally.Advance(now);
-            continue;
-        }
-        FUZZ_CHECK(!card->empty());
-        FUZZ_CHECK(card->data() == chunk.data());
-        FUZZ_CHECK(card->back() != '\r' && card->back() != '\n');
-        FUZZ_CHECK(chunk.substr(card->size()).find_first_not_of("\r\n") == std::string_view::npos);
-        FUZZ_CHECK(ReplyByLength(chunk) == ChunkReply::None);
-        FUZZ_CHECK(!(chunk.size() <= kFrameSize && chunk.size() >= 2 && static_cast<std::uint8_t>(chunk[0]) == kHead0 &&
-                     static_cast<std::uint8_t>(chunk[1]) == kHead1));
-        ++cards;
-        if (const auto row = tally.Add(*card, now)) {
-            FUZZ_CHECK(*row < tally.Size());
-            FUZZ_CHECK(tally.At(*row).text == CardText(*card));
-            FUZZ_CHECK(tally.At(*row).last == now && !tally.At(*row).left);
+        steady += std::chrono::milliseconds(100 * step);
+        tally.Advance(now);
+        for (const ChunkPart &part : parts.Cut(chunk, steady)) {
+            if (part.kind != PartKind::Card)
+                continue;
+            ++cards;
+            if (const auto row = tally.Add(part.card, now)) {
+                FUZZ_CHECK(*row < tally.Size());
+                FUZZ_CHECK(tally.At(*row).text == CardText(part.card));
+                FUZZ_CHECK(tally.At(*row).last == now && !tally.At(*row).left);
+            }
         }
     }
     FUZZ_CHECK(tally.TotalReads() == cards);

@@ -1,5 +1,5 @@
-// The card test: which chunks are card reads, how cards are shown and
-// tallied, and the CSV file.
+// The card test: how cards are shown and tallied, and the CSV file (which
+// bytes are cards: chunkcutter_test.cpp).
 #include "protocol/cardread.h"
 #include "protocol/cardsheet.h"
 #include "protocol/cardtally.h"
@@ -12,46 +12,6 @@
 
 using namespace rovi;
 using namespace std::chrono_literals;
-
-TEST(CardReadRule, ReadsAreTheChunksThatAreNoReplyNorPartOfOne)
-{
-    const std::string report = HexToBytes("FE F1 00 05 42 01 04 20 03 45 B4 FF");
-    const std::string bad_sum = HexToBytes("FE F1 00 05 42 01 04 20 03 45 B5 FF");
-    const std::string card = "0123ABCD\r\n";
-    struct Row {
-        const char *name;
-        std::vector<std::string> chunks; // in the order they came
-        std::vector<std::optional<std::string>> cards;
-    };
-    const std::vector<Row> rows = {
-        {"a card in the hex format", {card}, {"0123ABCD"}},
-        {"a card in the standard format", {HexToBytes("02 00 BC 61 4E 9F 03")}, {HexToBytes("02 00 BC 61 4E 9F 03")}},
-        {"a report", {report}, {std::nullopt}},
-        {"an acknowledgement", {HexToBytes("FE F1 00 FF")}, {std::nullopt}},
-        // The window takes any four bytes as an acknowledgement.
-        {"four bytes of a card", {"1234"}, {std::nullopt}},
-        {"a report with a bad checksum", {bad_sum}, {std::nullopt}},
-        {"a reply split in two halves", {report.substr(0, 6), report.substr(6)}, {std::nullopt, std::nullopt}},
-        {"a card after half a reply", {report.substr(0, 6), card}, {std::nullopt, "0123ABCD"}},
-        {"a card after a whole frame", {bad_sum, HexToBytes("31 FF")}, {std::nullopt, "1\xFF"}},
-        {"a reply's rest longer than a frame allows", {report.substr(0, 6), HexToBytes("30 31 32 33 34 35 36 FF")},
-         {std::nullopt, HexToBytes("30 31 32 33 34 35 36 FF")}},
-        {"a card and a reply in one chunk", {card + HexToBytes("FE F1 00 FF")},
-         {card + HexToBytes("FE F1 00 FF")}},
-        {"a reply and a card in one chunk", {HexToBytes("FE F1 00 FF") + card}, {HexToBytes("FE F1 00 FF") + "0123ABCD"}},
-        {"line ends alone", {"\r\n\r"}, {std::nullopt}},
-        {"line ends inside stay", {"12\r\n34\r\n"}, {"12\r\n34"}},
-    };
-    for (const Row &r : rows) {
-        SCOPED_TRACE(r.name);
-        CardReadRule rule;
-        ASSERT_EQ(r.chunks.size(), r.cards.size());
-        for (std::size_t i = 0; i < r.chunks.size(); ++i) {
-            const auto found = rule.CardIn(r.chunks[i]);
-            EXPECT_EQ(found ? std::optional<std::string>(std::string(*found)) : std::nullopt, r.cards[i]) << "chunk " << i;
-        }
-    }
-}
 
 TEST(CardText, TextWhenEveryByteIsPrintableHexOtherwise)
 {

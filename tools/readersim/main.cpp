@@ -56,6 +56,10 @@ options:
                        time on the wire at the reader's rate plus MS ms, and
                        send byte after byte at that rate (a pseudo-terminal
                        otherwise takes a whole frame at once)
+  --crowd              with cards on: a card comes beside every reply, in
+                       turn in the same write before it, in the same write
+                       after it, 20 ms after it (one chunk to the tool), and
+                       between the two halves of a reply split 300 ms apart
   --exit-on-eof        exit when stdin closes
   --control PATH       also take commands from PATH, a FIFO made there (and
                        removed on exit), for a simulator started in the background:
@@ -72,6 +76,7 @@ applies to the next reply only):
   refuse        refuse the next set (acknowledgement FE F1 02 FF), changing nothing
   ignore        acknowledge the next set as accepted but change nothing
   cards MS|off  start or stop card numbers
+  crowd on|off  cards beside replies, as --crowd
   leave CARD    with --tags: card number CARD is no longer read (walked away)
   return CARD   with --tags: card number CARD is read again in its turn
   hangup        close the terminal as an unplugged adapter would, and exit
@@ -106,6 +111,7 @@ struct Options {
     int tags = 0; // cards read in turn; 0: one card, counting up
     std::optional<int> wire_delay_ms; // --wire: a real line's timing, this reader delay
     bool exit_on_eof = false;
+    bool crowd = false; // a card beside every reply
     std::string control;
     int baud = 9600;
 };
@@ -150,6 +156,8 @@ std::optional<Options> ParseOptions(int argc, char **argv)
             if (!v || std::atoi(v) < 0 || (std::atoi(v) == 0 && std::string(v) != "0"))
                 return std::nullopt;
             o.wire_delay_ms = std::atoi(v);
+        } else if (a == "--crowd") {
+            o.crowd = true;
         } else if (a == "--exit-on-eof") {
             o.exit_on_eof = true;
         } else if (a == "--control") {
@@ -307,6 +315,8 @@ private:
             if (garbled)
                 r.bytes = Garbled(r.bytes);
             const auto due = Clock::now() + delay + std::chrono::milliseconds(r.extra_delay_ms);
+            if (QueueCrowded(due, r.bytes, garbled))
+                continue;
             if (r.split) {
                 const std::size_t half = r.bytes.size() / 2;
                 Queue(due, r.bytes.substr(0, half));
@@ -315,6 +325,37 @@ private:
                 Queue(due, r.bytes);
             }
         }
+    }
+
+    // --crowd: the reply with a card beside it, each way in turn; false when
+    // no card goes with it (cards off, every tag gone, 串口禁止).
+    bool QueueCrowded(Clock::time_point due, const ByteString &reply, bool garbled)
+    {
+        if (!options_.crowd || options_.card_interval_ms <= 0)
+            return false;
+        const auto number = NextCard();
+        ByteString card = number ? model_.CardOutput(*number) : ByteString();
+        if (card.empty())
+            return false;
+        if (garbled)
+            card = Garbled(card);
+        using std::chrono::milliseconds;
+        switch (crowd_turn_++ % 4) {
+        case 0: Queue(due, card + reply); break;
+        case 1: Queue(due, reply + card); break;
+        case 2:
+            Queue(due, reply);
+            Queue(due + milliseconds(20), card);
+            break;
+        default: {
+            const std::size_t half = reply.size() / 2;
+            Queue(due, reply.substr(0, half));
+            Queue(due + milliseconds(kSplitGapMs / 2), card);
+            Queue(due + milliseconds(kSplitGapMs), reply.substr(half));
+            break;
+        }
+        }
+        return true;
     }
 
     // 10 bits a byte (start, 8 data, stop) at the reader's rate.
@@ -414,6 +455,8 @@ private:
             next_card_.reset();
             if (options_.card_interval_ms > 0)
                 next_card_ = Clock::now() + std::chrono::milliseconds(options_.card_interval_ms);
+        } else if (word == "crowd") {
+            options_.crowd = arg != "off";
         } else if (word == "leave" || word == "return") {
             char *end = nullptr;
             const unsigned long card = std::strtoul(arg.c_str(), &end, 10);
@@ -457,6 +500,7 @@ private:
     std::deque<Outgoing> outgoing_;
     std::optional<Clock::time_point> next_card_;
     std::uint64_t turn_ = 0;         // --tags: how many turns were taken
+    std::uint64_t crowd_turn_ = 0;   // --crowd: which way the next card goes beside a reply
     std::set<std::uint32_t> gone_;   // --tags: cards that left
     bool quit_ = false;
 };

@@ -1,0 +1,249 @@
+#include "chunkcutter.h"
+
+#include <algorithm>
+
+namespace rovi {
+
+namespace {
+
+constexpr std::uint8_t kCardStart = 0x02; // the standard format's record: STX …
+constexpr std::uint8_t kCardEnd = 0x03;   // … ETX
+constexpr std::size_t kStandardCardSize = 7;
+
+std::uint8_t ByteAt(std::string_view bytes, std::size_t at)
+{
+    return static_cast<std::uint8_t>(bytes[at]);
+}
+
+bool IsPrintable(char c)
+{
+    return c >= 0x20 && c <= 0x7E;
+}
+
+bool IsAlphanumeric(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool IsLineEnd(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
+bool HasReportShape(std::string_view frame)
+{
+    return frame.size() == kFrameSize && ByteAt(frame, kHead0Pos) == kHead0 && ByteAt(frame, kHead1Pos) == kHead1 &&
+           ByteAt(frame, kTailPos) == kTail;
+}
+
+bool HasAckShape(std::string_view frame)
+{
+    return frame.size() == kAckSize && ByteAt(frame, kHead0Pos) == kHead0 && ByteAt(frame, kHead1Pos) == kHead1 &&
+           ByteAt(frame, kAckSize - 1) == kTail;
+}
+
+bool Verifies(std::string_view frame)
+{
+    return VerifiedReport(frame).has_value();
+}
+
+// The size of the card record at `at` with its line end (0: none there), and
+// the card in `card`.
+std::size_t CardRecordAt(std::string_view chunk, std::size_t at, std::string_view &card)
+{
+    std::size_t end = at;
+    if (ByteAt(chunk, at) == kCardStart) {
+        if (chunk.size() - at < kStandardCardSize || ByteAt(chunk, at + kStandardCardSize - 1) != kCardEnd)
+            return 0;
+        end = at + kStandardCardSize;
+    } else {
+        bool alphanumeric = false;
+        for (; end < chunk.size() && IsPrintable(chunk[end]); ++end)
+            alphanumeric = alphanumeric || IsAlphanumeric(chunk[end]);
+        if (!alphanumeric)
+            return 0;
+    }
+    card = chunk.substr(at, end - at);
+    while (end < chunk.size() && IsLineEnd(chunk[end]))
+        ++end;
+    return end - at;
+}
+
+// True when `bytes` are whole card records and nothing else: standard
+// records, and text ended by its line end (a frame's printable bytes at a
+// chunk's end are not taken for a card).
+bool OnlyWholeCards(std::string_view bytes)
+{
+    std::string_view card;
+    for (std::size_t at = 0, size; at < bytes.size(); at += size) {
+        size = CardRecordAt(bytes, at, card);
+        if (size == 0 || (ByteAt(card, 0) != kCardStart && size == card.size()))
+            return false;
+    }
+    return !bytes.empty();
+}
+
+} // namespace
+
+void ChunkCutter::Sent(std::string_view frame)
+{
+    sent_size_ = frame.size() == kFrameSize ? kFrameSize : 0;
+    std::copy(frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(sent_size_), sent_.begin());
+}
+
+bool ChunkCutter::IsEcho(std::string_view frame) const
+{
+    return sent_size_ == kFrameSize && frame == std::string_view(reinterpret_cast<const char *>(sent_.data()), kFrameSize);
+}
+
+void ChunkCutter::Add(PartKind kind, std::string_view bytes, std::string_view card)
+{
+    parts_.push_back(ChunkPart{kind, bytes, card, {}, 0});
+}
+
+std::size_t ChunkCutter::AddFrame(PartKind kind, std::string_view bytes, std::string_view frame)
+{
+    ChunkPart part{kind, bytes, {}, {}, frame.size()};
+    std::copy(frame.begin(), frame.end(), part.frame.begin());
+    parts_.push_back(part);
+    held_size_ = 0; // a whole frame: any start held before it was no reply's
+    return bytes.size();
+}
+
+std::span<const ChunkPart> ChunkCutter::Cut(std::string_view chunk, Clock::time_point now)
+{
+    parts_.clear();
+    if (held_size_ != 0 && now - held_at_ > kHeldFor)
+        held_size_ = 0;
+    if (rule_ == ByLength::Whole) {
+        if (chunk.size() == kFrameSize && Verifies(chunk)) {
+            AddFrame(PartKind::Report, chunk, chunk);
+            return parts_;
+        }
+        if (chunk.size() == kAckSize) {
+            if (held_size_ == kFrameSize - kAckSize && CompleteHeld(chunk, 0, false) == kAckSize &&
+                parts_.back().kind == PartKind::Report)
+                return parts_;
+            parts_.clear();
+            AddFrame(PartKind::Ack, chunk, chunk);
+            return parts_;
+        }
+    }
+    std::size_t at = 0;
+    std::size_t unknown_from = chunk.size();
+    const auto flush_unknown = [&] {
+        if (unknown_from < at)
+            Add(PartKind::Unknown, chunk.substr(unknown_from, at - unknown_from));
+        unknown_from = chunk.size();
+    };
+    while (at < chunk.size()) {
+        const std::size_t before = parts_.size();
+        std::size_t used = held_size_ != 0 ? CompleteHeld(chunk, at, at == 0) : 0;
+        if (used == 0 && ByteAt(chunk, at) == kHead0)
+            used = FrameAt(chunk, at, now);
+        if (used == 0)
+            used = CardAt(chunk, at);
+        if (used == 0) {
+            unknown_from = std::min(unknown_from, at);
+            ++at;
+            continue;
+        }
+        // The part went in at the end; the unknown bytes before it go first.
+        if (unknown_from < at) {
+            const ChunkPart part = parts_[before];
+            parts_.resize(before);
+            flush_unknown();
+            parts_.push_back(part);
+        }
+        unknown_from = chunk.size();
+        at += used;
+    }
+    flush_unknown();
+    return parts_;
+}
+
+// The rest of a held frame start at `at`: a report that passes its check
+// (or the command's echo), an acknowledgement, and only right at the
+// chunk's start (`weak_shapes`) a report's shape whose checksum fails.
+std::size_t ChunkCutter::CompleteHeld(std::string_view chunk, std::size_t at, bool weak_shapes)
+{
+    const std::size_t held = held_size_;
+    std::string_view held_bytes(reinterpret_cast<const char *>(held_.data()), held);
+    const auto whole = [&](std::size_t size, Frame &frame) -> std::string_view {
+        if (held >= size || at + (size - held) > chunk.size())
+            return {};
+        std::copy(held_bytes.begin(), held_bytes.end(), frame.begin());
+        const std::string_view rest = chunk.substr(at, size - held);
+        std::copy(rest.begin(), rest.end(), frame.begin() + static_cast<std::ptrdiff_t>(held));
+        return std::string_view(reinterpret_cast<const char *>(frame.data()), size);
+    };
+    Frame frame{};
+    if (const std::string_view report = whole(kFrameSize, frame); !report.empty()) {
+        const std::string_view rest = chunk.substr(at, kFrameSize - held);
+        if (IsEcho(report))
+            return AddFrame(PartKind::Echo, rest, report);
+        if (HasReportShape(report) && Verifies(report))
+            return AddFrame(PartKind::Report, rest, report);
+    }
+    if (const std::string_view ack = whole(kAckSize, frame); !ack.empty() && HasAckShape(ack)) {
+        const std::string_view rest = chunk.substr(at, kAckSize - held);
+        return AddFrame(PartKind::Ack, rest, ack);
+    }
+    if (weak_shapes)
+        if (const std::string_view report = whole(kFrameSize, frame); !report.empty() && HasReportShape(report)) {
+            const std::string_view rest = chunk.substr(at, kFrameSize - held);
+            return AddFrame(PartKind::BadReport, rest, report);
+        }
+    return 0;
+}
+
+// A frame starting at `at` (an FE there): whole, or a start the chunk ends
+// in, which is held for the rest.
+std::size_t ChunkCutter::FrameAt(std::string_view chunk, std::size_t at, Clock::time_point now)
+{
+    const std::string_view from = chunk.substr(at);
+    const auto hold = [&](std::size_t size) {
+        held_size_ = size;
+        std::copy(from.begin(), from.begin() + static_cast<std::ptrdiff_t>(size), held_.begin());
+        held_at_ = now;
+        Add(PartKind::FramePart, from.substr(0, size));
+        return size;
+    };
+    if (from.size() == 1)
+        return hold(1);
+    if (ByteAt(from, kHead1Pos) != kHead1)
+        return 0;
+    const std::string_view frame = from.substr(0, kFrameSize);
+    if (frame.size() == kFrameSize && IsEcho(frame))
+        return AddFrame(PartKind::Echo, frame, frame);
+    if (HasReportShape(frame) && Verifies(frame))
+        return AddFrame(PartKind::Report, frame, frame);
+    if (const std::string_view ack = from.substr(0, kAckSize); HasAckShape(ack))
+        return AddFrame(PartKind::Ack, ack, ack);
+    if (HasReportShape(frame))
+        return AddFrame(PartKind::BadReport, frame, frame);
+    // The start of a frame with only card records after it: cards read while
+    // the frame's rest was on its way. Held for the rest.
+    for (std::size_t size = 2; size < kFrameSize && size < from.size(); ++size)
+        if (OnlyWholeCards(from.substr(size)))
+            return hold(size);
+    if (from.size() >= kFrameSize)
+        return 0;
+    // The chunk ends before this frame could: held for the rest, unless a
+    // frame starts again later on (a stray FE F1 before a reply).
+    for (std::size_t j = 1; j + 1 < from.size(); ++j)
+        if (ByteAt(from, j) == kHead0 && ByteAt(from, j + 1) == kHead1)
+            return 0;
+    return hold(from.size());
+}
+
+std::size_t ChunkCutter::CardAt(std::string_view chunk, std::size_t at)
+{
+    std::string_view card;
+    const std::size_t size = CardRecordAt(chunk, at, card);
+    if (size != 0)
+        Add(PartKind::Card, chunk.substr(at, size), card);
+    return size;
+}
+
+} // namespace rovi
