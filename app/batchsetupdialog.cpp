@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
@@ -173,10 +172,10 @@ BatchSetupDialog::~BatchSetupDialog()
     batch_.Stop();
 }
 
-void BatchSetupDialog::closeEvent(QCloseEvent *event)
+void BatchSetupDialog::done(int result)
 {
     Stop();
-    QDialog::closeEvent(event);
+    QDialog::done(result);
 }
 
 bool BatchSetupDialog::LoadFields(QString *why)

@@ -54,6 +54,9 @@ public:
     void Next();
     bool Running() const { return batch_.Running(); }
     int Finished() const { return batch_.Finished(); }
+    // However the dialog ends (its close box, Esc, the window closing), the
+    // batch stops with it.
+    void done(int result) override;
 
     // A present port that cannot be opened this many looks in a row is said so.
     static constexpr int kOpenFailuresSaid = 10;
@@ -63,9 +66,6 @@ signals:
     void portNeeded();
     // The batch is over: the window may take its port back.
     void portReleased();
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     void OnState(BatchSetup::State state);

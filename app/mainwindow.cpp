@@ -63,6 +63,11 @@ MainWindow::MainWindow()
             });
     reconnector_ = new Reconnector(this, [this] { return TryOpenPort(nullptr); });
     connect(&link_, &SerialLink::hungUp, this, Guarded(this, [this] { OnHungUp(); }));
+    connect(&link_, &SerialLink::lineSettingsRefused, this, [this] {
+        ShowStatus([port = ToQ(link_.PortName())] {
+            return tr("串口:%1 已打开，设备服务器不接受串口设置，按它自己的设置").arg(port);
+        });
+    });
     connect(&link_, &SerialLink::lineError, this, [this](quint32 flags) { ShowLineHint(ToQ(LineErrorHint(flags))); });
     connect(&link_, &SerialLink::modemChanged, this, [this](quint32 bits) {
         if (bits & ModemChange::CarrierDetect)

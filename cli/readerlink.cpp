@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iostream>
 
 namespace rovi::cli {
 
@@ -69,6 +70,11 @@ ReaderLink::ReaderLink(const LineOptions &line)
         hung_up_ = true;
         if (waiting_)
             waiting_->quit();
+    });
+    QObject::connect(&link_, &SerialLink::lineSettingsRefused, [port = line.port] {
+        std::cerr << "rovi-cli: " << port
+                  << " does not take line settings (the server refused the COM-PORT-OPTION): the line runs at the server's own"
+                  << std::endl;
     });
     try {
         link_.StartPort();

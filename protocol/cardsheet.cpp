@@ -34,6 +34,23 @@ std::string CsvCell(std::string text)
     return quoted + '"';
 }
 
+bool AllDigits(std::string_view text)
+{
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// A card a spreadsheet would open as a number and change: digits (leading
+// zeros dropped, long numbers rounded) or a number in exponent form (hex
+// such as 1E240). Written as a formula that yields the text itself, which
+// only digits and one E can be, so no other text ever becomes a formula.
+std::string CardCell(const std::string &card)
+{
+    const std::size_t e = card.find_first_of("Ee");
+    const bool number = AllDigits(card) || (e != std::string::npos && AllDigits(std::string_view(card).substr(0, e)) &&
+                                            AllDigits(std::string_view(card).substr(e + 1)));
+    return number ? "=\"" + card + "\"" : CsvCell(card);
+}
+
 } // namespace
 
 std::string CardColumnTitle(CardColumn column)
@@ -73,7 +90,7 @@ std::string CardsCsv(const CardTally &tally)
     csv += "\r\n";
     for (std::size_t row = 0; row < tally.Size(); ++row) {
         const CardTally::Card &card = tally.At(row);
-        csv += CsvCell(card.text) + ',' + std::to_string(card.reads) + ',' + LocalDayClock(card.first) + ',' +
+        csv += CardCell(card.text) + ',' + std::to_string(card.reads) + ',' + LocalDayClock(card.first) + ',' +
                LocalDayClock(card.last) + ',' + IntervalSeconds(card) + ',' + std::to_string(card.last_minute) + ',' +
                CsvCell(CardStateText(card.left)) + "\r\n";
     }

@@ -39,7 +39,7 @@ void NetLine::SetSilence(std::uint32_t ms)
 
 void NetLine::SetLineSettings(const LineSettings &line)
 {
-    if (telnet_)
+    if (telnet_ && !telnet_->ComPortRefused())
         QueueRaw(TelnetCodec::LineCommands(line));
 }
 
@@ -112,6 +112,12 @@ void NetLine::ReadAvailable()
         silence_->start();
     // A slot may close the port, and this line with it.
     const QPointer<NetLine> alive(this);
+    if (telnet_ && telnet_->ComPortRefused() && !refusal_told_) {
+        refusal_told_ = true;
+        emit lineSettingsRefused();
+        if (!alive)
+            return;
+    }
     for (const QByteArray &chunk : full) {
         emit chunkReceived(chunk);
         if (!alive)

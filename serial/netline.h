@@ -48,6 +48,9 @@ signals:
     void chunkReceived(const QByteArray &chunk);
     void sendQueueEmpty();
     void hungUp();
+    // rfc2217://: the server refused the COM-PORT-OPTION, so the line runs
+    // at the server's own settings, whatever is asked; once per connection.
+    void lineSettingsRefused();
 
 private:
     void ReadAvailable();
@@ -64,6 +67,7 @@ private:
     QByteArray chunk_;
     std::string unsent_;
     bool gone_ = false;
+    bool refusal_told_ = false;
 };
 
 } // namespace rovi

@@ -81,6 +81,7 @@ void SerialLink::StartNetwork()
     connect(net_.get(), &NetLine::chunkReceived, this, &SerialLink::chunkReceived);
     connect(net_.get(), &NetLine::sendQueueEmpty, this, &SerialLink::sendQueueEmpty);
     connect(net_.get(), &NetLine::hungUp, this, &SerialLink::hungUp);
+    connect(net_.get(), &NetLine::lineSettingsRefused, this, &SerialLink::lineSettingsRefused);
 }
 
 // Signals the close event, purges the worker's side of the device (which

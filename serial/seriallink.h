@@ -82,6 +82,9 @@ signals:
     void sendQueueEmpty();
     // The device went away; once per open. The port stays open until StopPort.
     void hungUp();
+    // rfc2217://: the device server does not take line settings (it refused
+    // the COM-PORT-OPTION); the line runs at the server's own. Once per open.
+    void lineSettingsRefused();
 
 private:
     // Emits what the open port's workers have queued, oldest first.

@@ -6,7 +6,10 @@ namespace {
 
 // COM-PORT-OPTION commands, client to server (RFC 2217).
 constexpr std::uint8_t kSetBaudRate = 1, kSetDataSize = 2, kSetParity = 3, kSetStopSize = 4, kSetControl = 5;
-constexpr std::uint8_t kNoFlowControl = 1, kDtrOn = 8, kRtsOn = 11;
+// SET-CONTROL values: outbound flow control, DTR, RTS, inbound flow control.
+constexpr std::uint8_t kNoFlowControl = 1, kXonXoffFlow = 2, kHardwareFlow = 3;
+constexpr std::uint8_t kDtrOn = 8, kDtrOff = 9, kRtsOn = 11, kRtsOff = 12;
+constexpr std::uint8_t kInboundNoFlow = 14, kInboundXonXoff = 15, kInboundHardware = 16, kInboundDtrFlow = 18;
 
 bool WeDo(std::uint8_t option)
 {
@@ -75,13 +78,29 @@ std::string TelnetCodec::LineCommands(const LineSettings &line)
     const std::uint8_t data_bits = static_cast<std::uint8_t>(5 + static_cast<int>(line.dataBits));
     const std::uint8_t parity = static_cast<std::uint8_t>(1 + static_cast<int>(line.parity)); // none, odd, even, mark, space
     const std::uint8_t stop = line.stopBits == StopBits::One ? 1 : line.stopBits == StopBits::Two ? 2 : 3;
-    return Sub(kSetBaudRate, rate_bytes) + Sub(kSetDataSize, Byte(data_bits)) + Sub(kSetParity, Byte(parity)) +
-           Sub(kSetStopSize, Byte(stop)) + Sub(kSetControl, Byte(kNoFlowControl)) + Sub(kSetControl, Byte(kDtrOn)) +
-           Sub(kSetControl, Byte(kRtsOn));
+    // The control lines and flow control as a local port with these settings
+    // would have them: the line on, off, or run by the flow control.
+    const std::uint8_t outbound = line.outxCtsFlow ? kHardwareFlow : line.outxXonXoffFlow ? kXonXoffFlow : kNoFlowControl;
+    const std::uint8_t dtr = line.dtrControl == DtrControl::Disable     ? kDtrOff
+                             : line.dtrControl == DtrControl::Handshake ? kInboundDtrFlow
+                                                                        : kDtrOn;
+    const std::uint8_t rts = line.rtsControl == RtsControl::Disable     ? kRtsOff
+                             : line.rtsControl == RtsControl::Handshake ? kInboundHardware
+                                                                        : kRtsOn;
+    std::string commands = Sub(kSetBaudRate, rate_bytes) + Sub(kSetDataSize, Byte(data_bits)) +
+                           Sub(kSetParity, Byte(parity)) + Sub(kSetStopSize, Byte(stop)) +
+                           Sub(kSetControl, Byte(outbound)) + Sub(kSetControl, Byte(dtr)) + Sub(kSetControl, Byte(rts));
+    if (line.inxXonXoffFlow)
+        commands += Sub(kSetControl, Byte(kInboundXonXoff));
+    else if (line.rtsControl != RtsControl::Handshake && line.dtrControl != DtrControl::Handshake)
+        commands += Sub(kSetControl, Byte(kInboundNoFlow));
+    return commands;
 }
 
 void TelnetCodec::Negotiate(std::uint8_t verb, std::uint8_t option, std::string &reply)
 {
+    if (option == kComPort && (verb == kDont || verb == kWont))
+        com_port_refused_ = true;
     switch (verb) {
     case kDo:
         if (local_[option] == State::No) {
@@ -136,7 +155,6 @@ std::string TelnetCodec::Decode(std::string_view bytes, std::string &reply)
                 verb_ = b;
                 parse_ = Parse::Option;
             } else if (b == kSb) {
-                sub_length_ = 0;
                 parse_ = Parse::Sub;
             } else {
                 parse_ = Parse::Data; // NOP, BREAK, GA and the like: nothing to do
@@ -146,14 +164,12 @@ std::string TelnetCodec::Decode(std::string_view bytes, std::string &reply)
             Negotiate(verb_, b, reply);
             parse_ = Parse::Data;
             break;
-        case Parse::Sub: // the server's COM-PORT answers and notices: passed over
+        case Parse::Sub: // the server's COM-PORT answers and notices, of any length: passed over
             if (b == kIac)
                 parse_ = Parse::SubIac;
-            else if (++sub_length_ > kMaxSubnegotiation)
-                parse_ = Parse::Data; // never ended: what follows is data again
             break;
         case Parse::SubIac:
-            if (b == kIac && ++sub_length_ <= kMaxSubnegotiation)
+            if (b == kIac)
                 parse_ = Parse::Sub; // a doubled 0xFF inside it
             else
                 parse_ = Parse::Data; // IAC SE ends it (anything else ends a broken one)

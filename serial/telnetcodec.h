@@ -32,18 +32,19 @@ public:
     // server is to be sent in answer. A command cut between two calls is
     // put together.
     std::string Decode(std::string_view bytes, std::string &reply);
-    // The line's rate, data bits, parity and stop bits, no flow control,
-    // DTR and RTS on: the subnegotiations that set them.
+    // The line's rate, data bits, parity and stop bits, its flow control
+    // both ways and its DTR and RTS as a local port would have them: the
+    // subnegotiations that set them.
     static std::string LineCommands(const LineSettings &line);
 
     // Whether the server agreed to the COM-PORT-OPTION (it said DO).
     bool ComPortAgreed() const { return local_[kComPort] == State::Yes; }
+    // Whether the server refused it (DONT or WONT COM-PORT-OPTION): the line
+    // then keeps the server's own settings, whatever is sent.
+    bool ComPortRefused() const { return com_port_refused_; }
 
     static constexpr std::uint8_t kIac = 255, kDont = 254, kDo = 253, kWont = 252, kWill = 251, kSb = 250, kSe = 240;
     static constexpr std::uint8_t kBinary = 0, kSuppressGoAhead = 3, kComPort = 44;
-    // A subnegotiation longer than this is no COM-PORT answer: it is taken
-    // as never ended, and what follows is data again.
-    static constexpr std::size_t kMaxSubnegotiation = 64;
 
 private:
     enum class State : std::uint8_t { No, WantYes, Yes };
@@ -55,7 +56,7 @@ private:
     std::array<State, 256> remote_{}; // options the server does
     Parse parse_ = Parse::Data;
     std::uint8_t verb_ = 0;
-    std::size_t sub_length_ = 0;
+    bool com_port_refused_ = false;
 };
 
 } // namespace rovi

@@ -18,6 +18,8 @@
 #include <QSpinBox>
 #include <QTableWidget>
 
+#include <QKeyEvent>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -245,11 +247,14 @@ TEST_F(BatchFixture, AReaderAtAnotherRateIsSaidSo)
 // record gets a row that says so, and the table too while it is shown.
 TEST_F(BatchFixture, StoppedWhileSettingTheRecordSaysWhatIsKnown)
 {
-    enum class End { StopButton, DialogClosed, WindowClosed };
+    enum class End { StopButton, DialogClosed, Escape, WindowClosed };
     const struct {
         const char *name;
         End end;
-    } rows[] = {{"stop", End::StopButton}, {"dialog closed", End::DialogClosed}, {"window closed", End::WindowClosed}};
+    } rows[] = {{"stop", End::StopButton},
+                {"dialog closed", End::DialogClosed},
+                {"escape", End::Escape},
+                {"window closed", End::WindowClosed}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         const std::string csv = (dir.Path() / (std::string(row.name) + ".csv")).string();
@@ -260,13 +265,22 @@ TEST_F(BatchFixture, StoppedWhileSettingTheRecordSaysWhatIsKnown)
         ASSERT_TRUE(batch->Start());
         auto sim = Plug("drop\n");
         ASSERT_TRUE(WaitUntil([&] { return status->text().startsWith("正在设置"); }, 10000)) << status->text().toStdString();
+        int released = 0;
+        QObject::connect(batch, &BatchSetupDialog::portReleased, [&] { ++released; });
         switch (row.end) {
         case End::StopButton: Child<QPushButton>(batch, "stopButton")->click(); break;
         case End::DialogClosed: batch->close(); break;
+        case End::Escape: { // QDialog ends by reject(), without a close event
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(batch, &escape);
+            EXPECT_FALSE(batch->isVisible());
+            break;
+        }
         case End::WindowClosed: window.reset(); break;
         }
         if (window) {
             EXPECT_FALSE(batch->Running());
+            EXPECT_EQ(released, 1) << "the port goes back to the window";
             ASSERT_EQ(table->rowCount(), 1);
             EXPECT_EQ(table->item(0, 2)->text(), "17");
             EXPECT_EQ(table->item(0, 3)->text(), "已停止，未应答");

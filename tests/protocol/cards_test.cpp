@@ -157,6 +157,15 @@ TEST(CardsCsv, ExcelReadyBytes)
         full.Add(std::to_string(i), kStart);
     const std::string tail = CardsCsv(full).substr(CardsCsv(full).rfind("\r\n", CardsCsv(full).size() - 3) + 2);
     EXPECT_EQ(tail, "3 次读卡未列出,3,,,,,\r\n");
+    // Cards a spreadsheet would open as numbers keep their form; nothing
+    // else becomes a formula.
+    CardTally numbers(kStart);
+    for (const char *card : {"00012345", "1E240", "1e5", "00BC614E", "12E", "E12", "1E2E3", "=1E2"})
+        numbers.Add(card, kStart);
+    const std::string cells = CardsCsv(numbers);
+    for (const char *cell : {"\r\n=\"00012345\",", "\r\n=\"1E240\",", "\r\n=\"1e5\",", "\r\n00BC614E,", "\r\n12E,",
+                             "\r\nE12,", "\r\n1E2E3,", "\r\n'=1E2,"})
+        EXPECT_NE(cells.find(cell), std::string::npos) << cell << " in\n" << cells;
     CardTally quoted(kStart);
     quoted.Add("a,\"b\"", kStart);
     EXPECT_NE(CardsCsv(quoted).find("\r\n\"a,\"\"b\"\"\",1,"), std::string::npos);

@@ -101,10 +101,26 @@ TEST(TelnetCodec, NegotiationIsAnsweredOnceAndWhatWeDoNotDoIsRefused)
         EXPECT_EQ(Hex(reply), r.reply);
     }
     EXPECT_TRUE(codec.ComPortAgreed());
-    // A subnegotiation that never ends gives the data back after its bound.
+    EXPECT_FALSE(codec.ComPortRefused());
+    // A subnegotiation of any length is passed over up to its IAC SE: a
+    // server's long SIGNATURE (sent unasked), cut anywhere, then a reply.
     std::string reply;
-    const std::string endless = HexToBytes("FF FA 2C") + std::string(TelnetCodec::kMaxSubnegotiation, 'x') + "tail";
-    EXPECT_EQ(codec.Decode(endless, reply), "tail");
+    const std::string signature = HexToBytes("FF FA 2C 00") + std::string(80, 'S') + HexToBytes("FF F0");
+    const std::string report = HexToBytes("FE F1 00 01 41 01 04 20 03 05 6F FF");
+    EXPECT_EQ(codec.Decode(signature.substr(0, 50), reply), "");
+    EXPECT_EQ(codec.Decode(signature.substr(50) + TelnetCodec::Encode(report), reply), report);
+    EXPECT_EQ(reply, "");
+}
+
+TEST(TelnetCodec, AServerThatRefusesTheComPortOptionIsKnown)
+{
+    TelnetCodec codec;
+    codec.Start();
+    std::string reply;
+    codec.Decode(HexToBytes("FF FD 00 FF FE 2C"), reply); // DO BINARY, DONT COM-PORT-OPTION
+    EXPECT_TRUE(codec.ComPortRefused());
+    EXPECT_FALSE(codec.ComPortAgreed());
+    EXPECT_EQ(Hex(reply), "");
 }
 
 TEST(TelnetCodec, TheLineSettingsAsComPortCommands)
@@ -120,7 +136,17 @@ TEST(TelnetCodec, TheLineSettingsAsComPortCommands)
               "FF FA 2C 04 02 FF F0 "          // 2 stop bits
               "FF FA 2C 05 01 FF F0 "          // no flow control
               "FF FA 2C 05 08 FF F0 "          // DTR on
-              "FF FA 2C 05 0B FF F0");         // RTS on
+              "FF FA 2C 05 0B FF F0 "          // RTS on
+              "FF FA 2C 05 0E FF F0");         // no flow control in
+    // The modem lines and flow control follow the settings, as a local port's would.
+    LineSettings quiet = ReaderLine(9600);
+    quiet.dtrControl = DtrControl::Disable;
+    quiet.rtsControl = RtsControl::Handshake;
+    quiet.outxCtsFlow = true;
+    EXPECT_EQ(Hex(TelnetCodec::LineCommands(quiet)).substr(3 * (10 + 7 + 7 + 7)), // after rate, size, parity, stop
+              "FF FA 2C 05 03 FF F0 "  // hardware flow control out
+              "FF FA 2C 05 09 FF F0 "  // DTR off
+              "FF FA 2C 05 10 FF F0"); // RTS runs inbound flow control
     // A rate with an FF byte in it is doubled inside the subnegotiation.
     EXPECT_EQ(Hex(TelnetCodec::LineCommands(ReaderLine(0x0100FF))).substr(0, 32), "FF FA 2C 01 00 01 00 FF FF FF F0");
 }
