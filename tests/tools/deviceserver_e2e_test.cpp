@@ -175,6 +175,33 @@ TEST(DeviceServer, TelnetCommandsWeDoNotTakeAreRefusedAndAreNoData)
     EXPECT_NE(hex.find("FE F1 00 00 00 00 00 00 00 00 00 FF FF"), std::string::npos) << hex; // its FF doubled
 }
 
+// A server that refuses the COM-PORT-OPTION keeps its own line settings:
+// said once, and no setting is sent to it after that; the data still flows.
+TEST(DeviceServer, AServerThatRefusesTheComPortOptionIsSaidOnce)
+{
+    std::string heard_after;
+    OwnServer server([&heard_after](int client) {
+        ReceiveFor(client, 300); // the opening requests and the line settings
+        const std::string say = HexToBytes("FF FE 2C") + "AB";
+        send(client, say.data(), say.size(), 0);
+        heard_after = ReceiveFor(client, 300);
+        const std::string more = HexToBytes("FF FC 2C") + "CD"; // said again, as WONT
+        send(client, more.data(), more.size(), 0);
+        heard_after += ReceiveFor(client, 800);
+    });
+    RecordingLink link(server.Url("rfc2217"), 9600);
+    int refused = 0;
+    QObject::connect(&link.serial, &SerialLink::lineSettingsRefused, [&] { ++refused; });
+    ASSERT_TRUE(WaitUntil([&] { return refused == 1; }, 2000));
+    link.serial.SetLineSettings(ReaderLine(19200));
+    ASSERT_TRUE(WaitUntil([&] { return link.chunks.size() == 2; }, 2000));
+    Pump(200);
+    link.serial.StopPort();
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(link.chunks[0] + link.chunks[1], "ABCD");
+    EXPECT_EQ(HexLine(heard_after).find("FF FA 2C"), std::string::npos) << HexLine(heard_after);
+}
+
 TEST(DeviceServer, WhatCannotBeReachedIsAnOpenFailureThatSaysWhy)
 {
     struct Row {
