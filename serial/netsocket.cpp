@@ -84,8 +84,10 @@ NetSocket NetSocket::Connect(const NetPort &port, int timeout_ms)
             break;
         }
         const Handle handle = netsys::ConnectWithin(*a, static_cast<int>(left.count()), failure);
-        if (handle != kNone)
+        if (handle != kNone) {
+            netsys::KeepAlive(handle);
             return NetSocket(handle);
+        }
     }
     Fail(failure);
 }
@@ -94,6 +96,11 @@ NetSocket::~NetSocket()
 {
     if (handle_ != kNone)
         netsys::Close(handle_);
+}
+
+KeepAliveSettings NetSocket::KeepAlive() const
+{
+    return netsys::ReadKeepAlive(handle_);
 }
 
 std::ptrdiff_t NetSocket::Read(char *buffer, std::size_t size)

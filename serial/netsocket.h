@@ -15,6 +15,19 @@ namespace rovi {
 // failure a network port throws (SerialError::Errno).
 enum class NetFailure : int { BadAddress = 1, UnknownHost, Refused, TimedOut, Unreachable, Other };
 
+// A connection's keepalive as the socket holds it (-1: not known).
+struct KeepAliveSettings {
+    int on = -1;
+    int idle_s = -1;
+    int interval_s = -1;
+    int probes = -1;
+    int user_timeout_ms = -1;
+};
+inline constexpr int kKeepIdleS = 5;
+inline constexpr int kKeepIntervalS = 2;
+inline constexpr int kKeepProbes = 3;
+inline constexpr int kUserTimeoutMs = 10000;
+
 class NetSocket {
 public:
     using Handle = std::intptr_t;
@@ -30,6 +43,7 @@ public:
     ~NetSocket();
 
     Handle Native() const { return handle_; }
+    KeepAliveSettings KeepAlive() const;
 
     // What a read or write did: a count of bytes, nothing for now (it would
     // block), or the end (the server closed, or the connection broke).

@@ -58,6 +58,30 @@ NetSocket::Handle ConnectWithin(const addrinfo &address, int timeout_ms, NetFail
     return fd;
 }
 
+void KeepAlive(NetSocket::Handle handle)
+{
+    const int fd = static_cast<int>(handle);
+    const int on = 1, idle = kKeepIdleS, interval = kKeepIntervalS, probes = kKeepProbes;
+    const unsigned int user_timeout = kUserTimeoutMs;
+    (void)setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+    (void)setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    (void)setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    (void)setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+    (void)setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &user_timeout, sizeof user_timeout);
+}
+
+KeepAliveSettings ReadKeepAlive(NetSocket::Handle handle)
+{
+    const int fd = static_cast<int>(handle);
+    const auto read = [fd](int level, int name) {
+        int value = 0;
+        socklen_t length = sizeof value;
+        return getsockopt(fd, level, name, &value, &length) == 0 ? value : -1;
+    };
+    return {read(SOL_SOCKET, SO_KEEPALIVE), read(IPPROTO_TCP, TCP_KEEPIDLE), read(IPPROTO_TCP, TCP_KEEPINTVL),
+            read(IPPROTO_TCP, TCP_KEEPCNT), read(IPPROTO_TCP, TCP_USER_TIMEOUT)};
+}
+
 void Close(NetSocket::Handle handle)
 {
     ::close(static_cast<int>(handle));

@@ -2,8 +2,23 @@
 
 #include <winsock2.h>
 #include <ws2tcpip.h>
+#include <mstcpip.h>
 
 #include <mutex>
+
+// Windows 10's TCP options (ws2ipdef.h), not all in mingw-w64's headers.
+#ifndef TCP_KEEPALIVE
+#define TCP_KEEPALIVE 3
+#endif
+#ifndef TCP_MAXRT
+#define TCP_MAXRT 5
+#endif
+#ifndef TCP_KEEPCNT
+#define TCP_KEEPCNT 16
+#endif
+#ifndef TCP_KEEPINTVL
+#define TCP_KEEPINTVL 17
+#endif
 
 namespace rovi::netsys {
 
@@ -42,6 +57,13 @@ NetSocket::Handle ConnectWithin(const addrinfo &address, int timeout_ms, NetFail
     }
     u_long non_blocking = 1;
     (void)ioctlsocket(s, FIONBIO, &non_blocking);
+    // A refused connection is said at once: Winsock otherwise sends the SYN
+    // again after a reset, for about 2 s, longer than the whole open may take.
+    TCP_INITIAL_RTO_PARAMETERS rto{};
+    rto.Rtt = TCP_INITIAL_RTO_UNSPECIFIED_RTT;
+    rto.MaxSynRetransmissions = TCP_INITIAL_RTO_NO_SYN_RETRANSMISSIONS;
+    DWORD returned = 0;
+    (void)WSAIoctl(s, SIO_TCP_INITIAL_RTO, &rto, sizeof rto, nullptr, 0, &returned, nullptr, nullptr);
     int error = 0;
     if (::connect(s, address.ai_addr, static_cast<int>(address.ai_addrlen)) != 0) {
         error = WSAGetLastError();
@@ -68,6 +90,30 @@ NetSocket::Handle ConnectWithin(const addrinfo &address, int timeout_ms, NetFail
     const BOOL on = TRUE;
     (void)setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char *>(&on), sizeof on);
     return static_cast<NetSocket::Handle>(s);
+}
+
+void KeepAlive(NetSocket::Handle handle)
+{
+    const SOCKET s = static_cast<SOCKET>(handle);
+    tcp_keepalive values{1, kKeepIdleS * 1000, kKeepIntervalS * 1000};
+    DWORD returned = 0;
+    (void)WSAIoctl(s, SIO_KEEPALIVE_VALS, &values, sizeof values, nullptr, 0, &returned, nullptr, nullptr);
+    const DWORD probes = kKeepProbes, max_retransmit_s = kUserTimeoutMs / 1000;
+    (void)setsockopt(s, IPPROTO_TCP, TCP_KEEPCNT, reinterpret_cast<const char *>(&probes), sizeof probes);
+    (void)setsockopt(s, IPPROTO_TCP, TCP_MAXRT, reinterpret_cast<const char *>(&max_retransmit_s), sizeof max_retransmit_s);
+}
+
+KeepAliveSettings ReadKeepAlive(NetSocket::Handle handle)
+{
+    const SOCKET s = static_cast<SOCKET>(handle);
+    const auto read = [s](int level, int name) {
+        DWORD value = 0;
+        int length = sizeof value;
+        return getsockopt(s, level, name, reinterpret_cast<char *>(&value), &length) == 0 ? static_cast<int>(value) : -1;
+    };
+    const int max_retransmit_s = read(IPPROTO_TCP, TCP_MAXRT);
+    return {read(SOL_SOCKET, SO_KEEPALIVE), read(IPPROTO_TCP, TCP_KEEPALIVE), read(IPPROTO_TCP, TCP_KEEPINTVL),
+            read(IPPROTO_TCP, TCP_KEEPCNT), max_retransmit_s < 0 ? -1 : max_retransmit_s * 1000};
 }
 
 void Close(NetSocket::Handle handle)

@@ -15,6 +15,12 @@ void Start();
 // kNone with why in `failure`.
 NetSocket::Handle ConnectWithin(const addrinfo &address, int timeout_ms, NetFailure &failure);
 void Close(NetSocket::Handle handle);
+// A connection that stops answering ends as a hang-up within seconds: TCP
+// keepalive after kKeepIdleS of silence, every kKeepIntervalS, kKeepProbes
+// probes; unacknowledged writes end after kUserTimeoutMs.
+void KeepAlive(NetSocket::Handle handle);
+// What the socket holds of those settings (-1 where the system cannot say).
+KeepAliveSettings ReadKeepAlive(NetSocket::Handle handle);
 std::ptrdiff_t Receive(NetSocket::Handle handle, char *buffer, std::size_t size);
 std::ptrdiff_t Send(NetSocket::Handle handle, const char *bytes, std::size_t size);
 

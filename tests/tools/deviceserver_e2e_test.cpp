@@ -202,6 +202,21 @@ TEST(DeviceServer, AServerThatRefusesTheComPortOptionIsSaidOnce)
     EXPECT_EQ(HexLine(heard_after).find("FF FA 2C"), std::string::npos) << HexLine(heard_after);
 }
 
+// A connection whose server stops answering (a pulled cable, a power cut)
+// ends within seconds as a hang-up: keepalive probes, and a bound on
+// unacknowledged writes, on every connection.
+TEST(DeviceServer, EveryConnectionIsKeptAliveWithShortTimes)
+{
+    OwnServer server([](int client) { ReceiveFor(client, 300); });
+    const NetSocket socket = NetSocket::Connect(*ParseNetPort(server.Url("tcp")), 1000);
+    const KeepAliveSettings held = socket.KeepAlive();
+    EXPECT_EQ(held.on, 1);
+    EXPECT_EQ(held.idle_s, 5);
+    EXPECT_EQ(held.interval_s, 2);
+    EXPECT_EQ(held.probes, 3);
+    EXPECT_EQ(held.user_timeout_ms, 10000);
+}
+
 TEST(DeviceServer, WhatCannotBeReachedIsAnOpenFailureThatSaysWhy)
 {
     struct Row {

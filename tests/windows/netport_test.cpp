@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -63,4 +64,19 @@ TEST(WinsockDeviceServer, ARefusedConnectionIsAnOpenFailure)
     } catch (const SerialError &e) {
         EXPECT_EQ(e.Errno(), static_cast<int>(NetFailure::Refused));
     }
+}
+
+// Keepalive with short times on every connection, read back from Winsock.
+TEST(WinsockDeviceServer, EveryConnectionIsKeptAliveWithShortTimes)
+{
+    const std::string tcp = Env("ROVI_TEST_NET_TCP");
+    if (tcp.empty())
+        GTEST_SKIP() << "no device server (scripts/test-windows starts one)";
+    const NetSocket socket = NetSocket::Connect(*ParseNetPort(tcp), 1000);
+    const KeepAliveSettings held = socket.KeepAlive();
+    std::printf("keepalive read back: on %d, idle %d s, interval %d s, probes %d, retransmission bound %d ms\n", held.on,
+                held.idle_s, held.interval_s, held.probes, held.user_timeout_ms);
+    EXPECT_EQ(held.on, 1);
+    EXPECT_EQ(held.idle_s, 5);
+    EXPECT_EQ(held.interval_s, 2);
 }
