@@ -1,11 +1,17 @@
 ; The Windows installer (NSIS 3): scripts/windows runs
-;   makensis -DVERSION=1.1 -DSTAGE=<the unpacked program> -DOUTFILE=<setup.exe> -DICON=<rovi-tool.ico> installer.nsi
+;   makensis -DVERSION=1.1 -DSTAGE=<the unpacked program> -DOUTFILE=<setup.exe> -DICON=<rovi-tool.ico>
+;            -DUNINSTALL_LIST=<uninstall-files.nsh> installer.nsi
+; (UNINSTALL_LIST: a Delete line for each file of STAGE and an RMDir line for
+; each of its folders, deepest first, so the uninstaller removes what was
+; installed by name and a folder only when it is empty.)
 ; Per machine, into Program Files\ROVI Reader Tool (administrator rights).
 ; A Start menu entry (and, when chosen, a desktop one) starts the tool with
 ; --in-data-folder, so set.ini and the record files live in the user's
 ; %APPDATA%\rovi-tool; .rovi profiles open in the tool; the uninstaller is
-; listed under Apps, removes what was installed, and leaves the data folder
-; unless asked. An install over an older one removes the older one first.
+; listed under Apps, removes what was installed (never anything else in a
+; folder the user chose), and leaves the data folder unless asked. An
+; install over an older one removes the older one first, once the user has
+; confirmed the install.
 ; A 64-bit installer, as the program it installs (and what a 64-bit-only Wine runs).
 Target amd64-unicode
 !include "MUI2.nsh"
@@ -15,6 +21,7 @@ Target amd64-unicode
 !define PRODUCT "ROVI Reader Tool"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\ROVIReaderTool"
 !define PROG_ID "ROVI.ReaderProfile"
+!define CLASSES "Software\Classes"
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -59,7 +66,12 @@ Function .onInit
         Abort
     ${EndIf}
     SetRegView 64
-    ; An older install: its own uninstaller removes it, in place.
+FunctionEnd
+
+Section "!${PRODUCT}" SecProgram
+    SectionIn RO
+    ; An older install: its own uninstaller removes it, in place, now that
+    ; the install is confirmed (a setup cancelled on a page leaves it).
     ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
     ${If} $0 != ""
     ${AndIf} ${FileExists} "$0\uninstall.exe"
@@ -67,10 +79,6 @@ Function .onInit
         Delete "$0\uninstall.exe"
         RMDir "$0"
     ${EndIf}
-FunctionEnd
-
-Section "!${PRODUCT}" SecProgram
-    SectionIn RO
     SetShellVarContext all ; the Start menu of every user of the machine
     SetOutPath "$INSTDIR"
     File /r "${STAGE}\*.*"
@@ -81,10 +89,12 @@ Section "!${PRODUCT}" SecProgram
     ; %APPDATA%\rovi-tool and works there (--in-data-folder).
     CreateShortCut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\rovi-tool.exe" "--in-data-folder" "$INSTDIR\rovi-tool.ico"
 
-    WriteRegStr HKCR ".rovi" "" "${PROG_ID}"
-    WriteRegStr HKCR "${PROG_ID}" "" "$(ProfileType)"
-    WriteRegStr HKCR "${PROG_ID}\DefaultIcon" "" "$INSTDIR\rovi-tool.ico"
-    WriteRegStr HKCR "${PROG_ID}\shell\open\command" "" '"$INSTDIR\rovi-tool.exe" --in-data-folder "%1"'
+    ; The machine's classes (HKCR writes land in the user's own hive when the
+    ; user has a .rovi entry of their own).
+    WriteRegStr HKLM "${CLASSES}\.rovi" "" "${PROG_ID}"
+    WriteRegStr HKLM "${CLASSES}\${PROG_ID}" "" "$(ProfileType)"
+    WriteRegStr HKLM "${CLASSES}\${PROG_ID}\DefaultIcon" "" "$INSTDIR\rovi-tool.ico"
+    WriteRegStr HKLM "${CLASSES}\${PROG_ID}\shell\open\command" "" '"$INSTDIR\rovi-tool.exe" --in-data-folder "%1"'
     System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
 
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
@@ -113,14 +123,19 @@ Section "Uninstall"
     SetShellVarContext all
     Delete "$SMPROGRAMS\${PRODUCT}.lnk"
     Delete "$DESKTOP\${PRODUCT}.lnk"
-    ReadRegStr $0 HKCR ".rovi" ""
+    ReadRegStr $0 HKLM "${CLASSES}\.rovi" ""
     ${If} $0 == "${PROG_ID}"
-        DeleteRegKey HKCR ".rovi"
+        DeleteRegKey HKLM "${CLASSES}\.rovi"
     ${EndIf}
-    DeleteRegKey HKCR "${PROG_ID}"
+    DeleteRegKey HKLM "${CLASSES}\${PROG_ID}"
     System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
     DeleteRegKey HKLM "${UNINSTALL_KEY}"
-    RMDir /r "$INSTDIR"
+    ; What was installed, by name; a folder only once it is empty, so a
+    ; folder the user chose keeps whatever else it holds.
+    !include "${UNINSTALL_LIST}"
+    Delete "$INSTDIR\rovi-tool.ico"
+    Delete "$INSTDIR\uninstall.exe"
+    RMDir "$INSTDIR"
     ; The user's settings and records stay unless asked (never in a silent uninstall).
     SetShellVarContext current
     MessageBox MB_YESNO|MB_ICONQUESTION "$(RemoveData)" /SD IDNO IDNO keep
