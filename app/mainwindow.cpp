@@ -61,7 +61,9 @@ MainWindow::MainWindow()
             [this](const QByteArray &card, std::chrono::system_clock::time_point when) {
                 cardTest_->AddRead(ViewOf(card), when);
             });
-    reconnector_ = new Reconnector(this, [this] { return TryOpenPort(nullptr); });
+    reconnector_ = new Reconnector(this, [this] { BeginOpen(); });
+    connect(&link_, &SerialLink::opened, this, Guarded(this, [this] { OnOpened(); }));
+    connect(&link_, &SerialLink::openFailed, this, [this](int error) { RunHandler(this, [this, error] { OnOpenFailed(error); }); });
     connect(&link_, &SerialLink::hungUp, this, Guarded(this, [this] { OnHungUp(); }));
     connect(&link_, &SerialLink::lineSettingsRefused, this, [this] {
         ShowStatus([port = ToQ(link_.PortName())] {
@@ -309,29 +311,39 @@ LineSettings MainWindow::ConfiguredLine() const
     return settings::LineOf(port_settings_, link_.Line());
 }
 
-bool MainWindow::TryOpenPort(int *error)
+void MainWindow::BeginOpen()
 {
     link_.SetPortName(port_settings_.port);
     link_.SetLineSettings(ConfiguredLine());
-    try {
-        link_.StopPort();
-        link_.StartPort();
-        ShowStatus([summary = port_settings_] { return ToQ(settings::StatusSummary(summary)); });
-        opened_port_ = port_settings_.port;
-        return true;
-    } catch (const SerialError &e) {
-        if (error)
-            *error = e.Errno();
-        return false;
-    }
+    link_.StopPort();
+    link_.BeginPort(); // a device's outcome comes before this returns
+    if (link_.Connecting())
+        ShowStatus([port = ToQ(NetPortAddress(port_settings_.port))] { return tr("正在连接 %1…").arg(port); });
 }
 
 void MainWindow::OpenPort()
 {
     reconnector_->Stop();
-    int error = 0;
-    if (TryOpenPort(&error))
+    BeginOpen();
+}
+
+void MainWindow::OnOpened()
+{
+    reconnector_->Opened();
+    ShowStatus([summary = port_settings_] { return ToQ(settings::StatusSummary(summary)); });
+    opened_port_ = port_settings_.port;
+}
+
+void MainWindow::OnOpenFailed(int error)
+{
+    if (reconnector_->Trying()) { // the watch goes on, a server that does not answer less often
+        reconnector_->Failed();
+        if (LooksLikeNetPort(port_settings_.port))
+            ShowStatus([port = ToQ(port_settings_.port), wait = reconnector_->NetRetryWait().count()] {
+                return tr("串口:%1 已断开，%2 秒后再试").arg(port).arg(wait);
+            });
         return;
+    }
     SetStatusText(QString());
     // The message, and below it why the open failed and what to do.
     const std::string advice = OpenFailureAdvice(DiagnoseOpenFailure(port_settings_.port, error));

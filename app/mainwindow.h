@@ -116,7 +116,12 @@ private:
     // The status line, made again in the new language when it changes.
     void ShowStatus(std::function<QString()> make);
     void ApplyToolOptions();
-    bool TryOpenPort(int *error); // opens with the settings; the summary on success
+    // Opens with the settings (the status says so while a device server is
+    // connected to); the outcome comes to OnOpened or OnOpenFailed.
+    void BeginOpen();
+    void OnOpened();
+    // A try of the reconnect watch's goes on watching; the user's is said in a box.
+    void OnOpenFailed(int error);
     void SaveSwitch(const settings::IniKey &key, bool on);
     // The port lent to a batch, which opens it reader after reader: closed,
     // and not watched for while lent; how it was in use before is kept.

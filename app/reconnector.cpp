@@ -1,6 +1,9 @@
 #include "reconnector.h"
 
+#include "serial/netport.h"
 #include "serial/portinfo.h"
+
+#include <algorithm>
 
 #include <QTimer>
 
@@ -14,8 +17,8 @@ std::chrono::milliseconds HangupBackoff::DelayAfterHangup(Clock::time_point now)
     return kBackoff;
 }
 
-Reconnector::Reconnector(QObject *parent, std::function<bool()> reopen)
-    : QObject(parent), timer_(new QTimer(this)), backoff_timer_(new QTimer(this)), reopen_(std::move(reopen))
+Reconnector::Reconnector(QObject *parent, std::function<void()> try_open)
+    : QObject(parent), timer_(new QTimer(this)), backoff_timer_(new QTimer(this)), try_open_(std::move(try_open))
 {
     timer_->setInterval(kPollMs);
     connect(timer_, &QTimer::timeout, this, [this] { Poll(); });
@@ -26,6 +29,9 @@ Reconnector::Reconnector(QObject *parent, std::function<bool()> reopen)
 void Reconnector::Watch(const std::string &port_name)
 {
     name_ = port_name;
+    trying_ = false;
+    net_wait_ = std::chrono::seconds(0);
+    timer_->setInterval(kPollMs);
     const auto delay = backoff_.DelayAfterHangup(HangupBackoff::Clock::now());
     if (delay.count() > 0) {
         timer_->stop();
@@ -39,6 +45,7 @@ void Reconnector::Stop()
 {
     backoff_timer_->stop();
     timer_->stop();
+    trying_ = false;
 }
 
 bool Reconnector::Watching() const
@@ -53,8 +60,25 @@ bool Reconnector::BackingOff() const
 
 void Reconnector::Poll()
 {
-    if (PortPresent(name_) && reopen_())
-        Stop();
+    if (trying_ || !PortPresent(name_))
+        return;
+    trying_ = true;
+    try_open_(); // a device's outcome is told before this returns
+}
+
+void Reconnector::Opened()
+{
+    Stop();
+}
+
+void Reconnector::Failed()
+{
+    trying_ = false;
+    if (!LooksLikeNetPort(name_) || !timer_->isActive())
+        return; // a device: looked for again at the next poll
+    // A server that does not answer: tried again later, and later each time.
+    net_wait_ = net_wait_.count() == 0 ? kFirstNetRetry : std::min(net_wait_ * 2, kLastNetRetry);
+    timer_->start(static_cast<int>(std::chrono::milliseconds(net_wait_).count()));
 }
 
 } // namespace rovi

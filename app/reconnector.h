@@ -1,9 +1,13 @@
 #pragma once
 
 // Watches for an unplugged port to come back: a cheap check of the device's
-// path a few times a second (no busy loop), and on its return the reopen
-// callback; while that fails (the device not ready yet, its permissions not
-// set yet) the watch goes on.
+// path a few times a second (no busy loop), and on its return a try to open
+// it; while that fails (the device not ready yet, its permissions not set
+// yet) the watch goes on. A try's outcome is told back (Opened, Failed),
+// at once for a device, later for a device server, whose connection is
+// made without waiting: no new try starts while one is under way, and a
+// server that does not answer is tried again after 1 s, 2 s, 4 s … up to
+// 10 s.
 
 #include "base/recentevents.h"
 
@@ -38,9 +42,11 @@ private:
 class Reconnector : public QObject {
 public:
     static constexpr int kPollMs = 300;
+    static constexpr std::chrono::seconds kFirstNetRetry{1};
+    static constexpr std::chrono::seconds kLastNetRetry{10};
 
-    // reopen: true once the port is open again.
-    Reconnector(QObject *parent, std::function<bool()> reopen);
+    // try_open: starts opening the port; its outcome comes as Opened or Failed.
+    Reconnector(QObject *parent, std::function<void()> try_open);
 
     // After a hang-up: watches for the port to come back, after a pause
     // when hang-ups come too fast (BackingOff() then says so).
@@ -48,6 +54,13 @@ public:
     void Stop();
     bool Watching() const;
     bool BackingOff() const;
+    // A try is under way (its outcome not told yet).
+    bool Trying() const { return trying_; }
+    // A try's outcome: open (the watch ends), or not (it goes on).
+    void Opened();
+    void Failed();
+    // After a device server did not answer: how long until the next try.
+    std::chrono::seconds NetRetryWait() const { return net_wait_; }
 
 private:
     void Poll();
@@ -56,7 +69,9 @@ private:
     QTimer *backoff_timer_;
     HangupBackoff backoff_;
     std::string name_;
-    std::function<bool()> reopen_;
+    std::function<void()> try_open_;
+    bool trying_ = false;
+    std::chrono::seconds net_wait_{0}; // 0 until a server has not answered
 };
 
 } // namespace rovi

@@ -31,6 +31,8 @@ BatchSetup::BatchSetup(QObject *parent) : QObject(parent), setup_(link_), poll_(
     poll_->setInterval(kPollMs);
     connect(poll_, &QTimer::timeout, this, &BatchSetup::Poll);
     connect(&setup_, &ReaderSetup::finished, this, &BatchSetup::OnOutcome);
+    connect(&link_, &SerialLink::opened, this, &BatchSetup::OnOpened);
+    connect(&link_, &SerialLink::openFailed, this, &BatchSetup::OnOpenFailed);
 }
 
 BatchSetup::~BatchSetup()
@@ -113,6 +115,8 @@ std::vector<FieldValue> BatchSetup::Values() const
 
 void BatchSetup::Poll()
 {
+    if (link_.Connecting())
+        return; // a device server's connection under way: its outcome comes
     const bool present = PortPresent(plan_.port);
     if (state_ == State::WaitingForUnplug && !present)
         SetState(State::WaitingForReader);
@@ -120,29 +124,39 @@ void BatchSetup::Poll()
         SetUp();
 }
 
+// Opens the port for the reader there; a device server is connected to
+// without waiting, and the setting starts once it is open.
 void BatchSetup::SetUp()
 {
-    try {
-        link_.StopPort();
-        link_.SetLineSettings(plan_.line); // a reader before may have moved it to its new rate
-        link_.StartPort();
-    } catch (const SerialError &e) {
-        // There, but not yet to be opened (its permissions being set): the
-        // next look tries again.
-        ++open_failures_;
-        emit openFailing(open_failures_, QString::fromLocal8Bit(e.what()));
-        if (plan_.openTries > 0 && open_failures_ >= plan_.openTries) {
-            open_failures_ = 0;
-            const std::string problem = plan_.openProblem ? plan_.openProblem(e.Errno()) : std::string(e.what());
-            if (!Conclude(ThisReader(Verdict::OpenFailed, problem)))
-                return Finish(End::RecordFailed);
-            SetState(State::WaitingForUnplug);
-        }
-        return;
-    }
+    link_.StopPort();
+    link_.SetLineSettings(plan_.line); // a reader before may have moved it to its new rate
+    link_.BeginPort();
+}
+
+void BatchSetup::OnOpened()
+{
+    if (state_ != State::WaitingForReader)
+        return link_.StopPort();
     open_failures_ = 0;
     SetState(State::Setting);
     setup_.Start(Values(), plan_.verify, plan_.timeoutMs);
+}
+
+void BatchSetup::OnOpenFailed(int error, const QString &message)
+{
+    if (state_ != State::WaitingForReader)
+        return;
+    // There, but not yet to be opened (its permissions being set): the
+    // next look tries again.
+    ++open_failures_;
+    emit openFailing(open_failures_, message);
+    if (plan_.openTries > 0 && open_failures_ >= plan_.openTries) {
+        open_failures_ = 0;
+        const std::string problem = plan_.openProblem ? plan_.openProblem(error) : message.toStdString();
+        if (!Conclude(ThisReader(Verdict::OpenFailed, problem)))
+            return Finish(End::RecordFailed);
+        SetState(State::WaitingForUnplug);
+    }
 }
 
 void BatchSetup::OnOutcome(const ReaderSetup::Outcome &outcome)

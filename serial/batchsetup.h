@@ -106,6 +106,8 @@ signals:
 private:
     void Poll();
     void SetUp();
+    void OnOpened();
+    void OnOpenFailed(int error, const QString &message);
     void OnOutcome(const ReaderSetup::Outcome &outcome);
     // The reader on the line now, as it ended.
     Reader ThisReader(Verdict verdict, std::string problem, std::optional<Frame> report = {}) const;

@@ -11,7 +11,13 @@
 namespace rovi {
 
 NetLine::NetLine(const NetPort &port, const LineSettings &line, std::uint32_t silence_ms, QObject *parent)
-    : QObject(parent), socket_(NetSocket::Connect(port, kConnectMs)),
+    : NetLine(NetSocket::Connect(port, kConnectMs), port, line, silence_ms, parent)
+{
+}
+
+NetLine::NetLine(NetSocket socket, const NetPort &port, const LineSettings &line, std::uint32_t silence_ms,
+                 QObject *parent)
+    : QObject(parent), socket_(std::move(socket)),
       readable_(new QSocketNotifier(socket_.Native(), QSocketNotifier::Read, this)),
       writable_(new QSocketNotifier(socket_.Native(), QSocketNotifier::Write, this)), silence_(new QTimer(this))
 {

@@ -35,6 +35,8 @@ public:
 
     // Connects, or throws SerialError with a NetFailure.
     NetLine(const NetPort &port, const LineSettings &line, std::uint32_t silence_ms, QObject *parent);
+    // Over a connection made already (NetConnector).
+    NetLine(NetSocket socket, const NetPort &port, const LineSettings &line, std::uint32_t silence_ms, QObject *parent);
     ~NetLine() override;
 
     // Queues the bytes; false when the server has not taken the last 4 MB.

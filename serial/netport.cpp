@@ -66,4 +66,13 @@ std::optional<NetPort> ParseNetPort(const std::string &name)
     return std::nullopt;
 }
 
+std::string NetPortAddress(const std::string &name)
+{
+    const std::optional<NetPort> port = ParseNetPort(name);
+    if (!port)
+        return name;
+    const bool v6 = port->host.find(':') != std::string::npos;
+    return (v6 ? "[" + port->host + "]" : port->host) + ":" + port->service;
+}
+
 } // namespace rovi

@@ -24,5 +24,8 @@ std::optional<NetPort> ParseNetPort(const std::string &name);
 // True when the name starts like a network port (tcp:// or rfc2217://),
 // whether or not the rest is well formed.
 bool LooksLikeNetPort(const std::string &name);
+// HOST:PORT of a device server's name (an IPv6 host in brackets), or the
+// name itself when it names none.
+std::string NetPortAddress(const std::string &name);
 
 } // namespace rovi

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 namespace rovi {
 
@@ -38,7 +39,11 @@ public:
     static NetSocket Connect(const NetPort &port, int timeout_ms);
 
     NetSocket(NetSocket &&other) noexcept : handle_(other.handle_) { other.handle_ = kNone; }
-    NetSocket &operator=(NetSocket &&) = delete;
+    NetSocket &operator=(NetSocket &&other) noexcept
+    {
+        std::swap(handle_, other.handle_); // the other closes what this held
+        return *this;
+    }
     NetSocket(const NetSocket &) = delete;
     ~NetSocket();
 

@@ -81,6 +81,13 @@ void ReaderSearch::Start(const std::vector<std::string> &ports, const std::vecto
                 Done(*s);
             }
         });
+        // A device opens at once; a device server's connection is made
+        // without waiting, and its search starts once it is open.
+        connect(&s->link, &SerialLink::opened, this, [this, s] { Next(*s); });
+        connect(&s->link, &SerialLink::openFailed, this, [this, s](int error) {
+            emit portFailed(QString::fromStdString(s->port), error);
+            Done(*s);
+        });
         connect(&s->timer, &QTimer::timeout, this, [this, s] {
             // A chunk already received but not yet handed over (a busy
             // thread sees the wait end and the chunk come at once) is looked
@@ -92,18 +99,10 @@ void ReaderSearch::Start(const std::vector<std::string> &ports, const std::vecto
         searches_.push_back(std::move(search));
     }
     running_ = static_cast<int>(searches_.size());
-    for (auto &search : searches_) {
-        try {
-            search->link.StartPort();
-        } catch (const SerialError &e) {
-            emit portFailed(QString::fromStdString(search->port), e.Errno());
-            Done(*search);
-            continue;
-        }
-        Next(*search);
-    }
-    if (running_ == 0)
+    if (searches_.empty())
         emit finished();
+    for (std::size_t i = 0; i < searches_.size(); ++i)
+        searches_[i]->link.BeginPort(); // may end the search of a port at once
 }
 
 // The next rate: the line set to it, the query sent, the wait armed.

@@ -3,6 +3,7 @@
 #include "device.h"
 #include "notice.h"
 #include "linesettings.h"
+#include "netconnector.h"
 #include "netline.h"
 #include "serialreader.h"
 #include "serialwriter.h"
@@ -19,6 +20,39 @@ SerialLink::~SerialLink()
     // The owner stops the port first; stopping here too keeps the workers
     // from outliving the link if it does not.
     StopPort();
+}
+
+void SerialLink::BeginPort()
+{
+    if (!LooksLikeNetPort(port_name_) || IsOpen()) {
+        try {
+            StartPort();
+        } catch (const SerialError &e) {
+            emit openFailed(e.Errno(), QString::fromLocal8Bit(e.what()));
+            return;
+        }
+        emit opened();
+        return;
+    }
+    StopPort(); // a connection already under way is given up
+    const auto port = ParseNetPort(port_name_);
+    if (!port) {
+        emit openFailed(static_cast<int>(NetFailure::BadAddress),
+                        QString::fromStdString(Translated("SerialLink", kOpenFailureMessage)));
+        return;
+    }
+    connector_ = std::make_unique<NetConnector>(*port, NetLine::kConnectMs);
+    connect(connector_.get(), &NetConnector::finished, this, [this, port = *port] {
+        std::optional<NetSocket> socket = connector_->TakeSocket();
+        const NetFailure failure = connector_->Failure();
+        connector_.release()->deleteLater(); // this slot runs inside it
+        if (!socket) {
+            emit openFailed(static_cast<int>(failure), QString::fromStdString(Translated("SerialLink", kOpenFailureMessage)));
+            return;
+        }
+        AttachNetLine(std::make_unique<NetLine>(std::move(*socket), port, line_, timeouts_.readInterval, nullptr));
+        emit opened();
+    });
 }
 
 void SerialLink::StartPort()
@@ -77,7 +111,12 @@ void SerialLink::StartNetwork()
     const auto port = ParseNetPort(port_name_);
     if (!port)
         throw SerialError(Translated("SerialLink", kOpenFailureMessage), static_cast<int>(NetFailure::BadAddress));
-    net_ = std::make_unique<NetLine>(*port, line_, timeouts_.readInterval, nullptr);
+    AttachNetLine(std::make_unique<NetLine>(*port, line_, timeouts_.readInterval, nullptr));
+}
+
+void SerialLink::AttachNetLine(std::unique_ptr<NetLine> line)
+{
+    net_ = std::move(line);
     connect(net_.get(), &NetLine::chunkReceived, this, &SerialLink::chunkReceived);
     connect(net_.get(), &NetLine::sendQueueEmpty, this, &SerialLink::sendQueueEmpty);
     connect(net_.get(), &NetLine::hungUp, this, &SerialLink::hungUp);
@@ -108,6 +147,7 @@ void SerialLink::StopWriter()
 
 void SerialLink::StopPort()
 {
+    connector_.reset(); // a connection under way is given up: nothing of it is emitted
     if (!IsOpen())
         return;
     if (net_) {

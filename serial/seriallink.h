@@ -15,6 +15,7 @@ namespace rovi {
 
 class CloseEvent;
 class SerialDevice;
+class NetConnector;
 class NetLine;
 class NoticeQueue;
 class SerialReader;
@@ -36,8 +37,16 @@ public:
     ~SerialLink() override;
 
     // Opens and configures the device and starts both workers, or throws
-    // SerialError and leaves the link as it was.
+    // SerialError and leaves the link as it was. A device server's name waits
+    // for the connection (at most NetLine::kConnectMs).
     void StartPort();
+    // Opens without waiting on the network, for a window's thread: a local
+    // device opens at once, opened or openFailed emitted before this
+    // returns; a device server is connected to on a thread of its own,
+    // Connecting() meanwhile, and the outcome comes later as opened or
+    // openFailed. StopPort gives a connection under way up.
+    void BeginPort();
+    bool Connecting() const { return connector_ != nullptr; }
     // Ends both workers and closes the device; never throws.
     void StopPort();
     bool IsOpen() const { return device_ != nullptr || net_ != nullptr; }
@@ -71,6 +80,10 @@ public:
     bool LineGone() const;
 
 signals:
+    // BeginPort's outcome: open, or not, with the error number StartPort's
+    // SerialError would carry (a NetFailure for a device server) and its message.
+    void opened();
+    void openFailed(int error, const QString &message);
     // One chunk of 1 to 4096 bytes, cut by the read time-outs.
     void chunkReceived(const QByteArray &chunk);
     // LineError flags, emitted before the chunk they came with.
@@ -92,6 +105,7 @@ private:
 
     // StartPort for a device server's name.
     void StartNetwork();
+    void AttachNetLine(std::unique_ptr<NetLine> line);
     void ApplyTimeouts();
     void ApplyLineSettings();
     void StopReader();
@@ -106,6 +120,7 @@ private:
     bool wake_posted_ = false; // a DeliverNotices posted by DeliverNotices is on its way
     std::shared_ptr<NoticeQueue> notices_; // the last open's (kept after closing, empty, for a look at its backlog)
     std::unique_ptr<NetLine> net_;         // instead of the device and the workers
+    std::unique_ptr<NetConnector> connector_; // BeginPort's connection under way
 
     std::string port_name_; // named by the owner before StartPort
     LineSettings line_;

@@ -625,6 +625,14 @@ The port does not exist or is in use</translation>
         <translation>Port %1 disconnected</translation>
     </message>
     <message>
+        <source>正在连接 %1…</source>
+        <translation>Connecting to %1…</translation>
+    </message>
+    <message>
+        <source>串口:%1 已断开，%2 秒后再试</source>
+        <translation>Port %1 disconnected; trying again in %2 s</translation>
+    </message>
+    <message>
         <source>串口:%1 已打开，设备服务器不接受串口设置，按它自己的设置</source>
         <translation>Port %1 open; the device server does not take line settings and runs at its own</translation>
     </message>

@@ -2,7 +2,9 @@
 // simulated reader behind ser2net, from set.ini as typed.
 #include "app/mainwindow.h"
 #include "tests/support/window.h"
+#include "app/batchsetupdialog.h"
 #include "app/readersearchdialog.h"
+#include "serial/netport.h"
 #include "settings/portsettings.h"
 #include "tests/support/controls.h"
 #include "tests/support/messagerecorder.h"
@@ -11,12 +13,23 @@
 #include "tests/support/ser2net.h"
 #include "tests/support/tempdir.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableWidget>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 
 using namespace rovi;
 
@@ -61,7 +74,10 @@ TEST(DeviceServerWindow, QueriesAReaderBehindRfc2217AndFollowsItsNewRate)
     ConnectAtStart(server);
     MainWindow window;
     window.show();
-    ASSERT_TRUE(window.Link().IsOpen()) << recorder.Texts().join('\n').toStdString();
+    // Connected to without waiting: said while under way, open soon after.
+    EXPECT_TRUE(window.Link().Connecting());
+    EXPECT_EQ(window.StatusText(), QString::fromStdString("正在连接 " + NetPortAddress(server.Url()) + "…"));
+    ASSERT_TRUE(test::WaitUntil([&] { return window.Link().IsOpen(); })) << recorder.Texts().join('\n').toStdString();
     EXPECT_TRUE(window.StatusText().contains(QString::fromStdString(server.Url())));
 
     EXPECT_EQ(Query(window), "00 01 41 01 04 20 03 05");
@@ -75,7 +91,7 @@ TEST(DeviceServerWindow, QueriesAReaderBehindRfc2217AndFollowsItsNewRate)
     EXPECT_EQ(recorder.messages[0].text, "设置成功");
     test::ChangePortSettings(window, [](settings::PortSettings &s) { s.baud = "19200"; });
     window.OpenPort();
-    ASSERT_TRUE(window.Link().IsOpen());
+    ASSERT_TRUE(test::WaitUntil([&] { return window.Link().IsOpen(); }));
     EXPECT_EQ(Query(window), "00 01 41 01 05 20 03 05");
     EXPECT_EQ(recorder.messages.size(), 1u) << recorder.Texts().join('\n').toStdString();
 }
@@ -89,7 +105,7 @@ TEST(DeviceServerWindow, AServerThatStopsIsADisconnectAndTheWindowReconnectsWhen
     ConnectAtStart(server);
     MainWindow window;
     window.show();
-    ASSERT_TRUE(window.Link().IsOpen());
+    ASSERT_TRUE(test::WaitUntil([&] { return window.Link().IsOpen(); }));
     ASSERT_TRUE(test::MenuAction(window, "reconnectAction")->isChecked());
     server.Stop();
     ASSERT_TRUE(test::WaitUntil([&] { return !window.Link().IsOpen(); }, 5000));
@@ -124,11 +140,132 @@ TEST(DeviceServerWindow, TheSearchFindsTheReaderBehindTheServerInTheSettings)
     EXPECT_EQ(answers->item(0, 0)->text().toStdString(), server.Url());
     EXPECT_EQ(answers->item(0, 1)->text(), "38400");
     dialog.findChild<QPushButton *>("useReaderButton")->click();
-    EXPECT_TRUE(window.Link().IsOpen());
+    EXPECT_TRUE(test::WaitUntil([&] { return window.Link().IsOpen(); }));
     EXPECT_TRUE(window.Link().IsNetwork());
     EXPECT_EQ(window.Link().Line().baudRate, 38400u);
     EXPECT_EQ(settings::LoadPortSettings(settings::kIniPath).port, server.Url());
     EXPECT_TRUE(recorder.messages.empty()) << recorder.Texts().join('\n').toStdString();
     window.ClosePort();
     ReaderSearchDialog::SetPortLister(nullptr);
+}
+
+namespace {
+
+// A server on a loopback port that stops answering as a host that reboots
+// does: it accepts the window's connection, then hangs up on it and keeps
+// its accept queue full, so later connects get no reply at all.
+class UnansweringServer {
+public:
+    UnansweringServer()
+    {
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listener_, reinterpret_cast<sockaddr *>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        getsockname(listener_, reinterpret_cast<sockaddr *>(&address), &length);
+        address_ = address;
+        listen(listener_, 0); // a queue of one
+    }
+    ~UnansweringServer()
+    {
+        for (int fd : {listener_, accepted_, filler_})
+            if (fd >= 0)
+                close(fd);
+    }
+    std::string Url() const { return "tcp://127.0.0.1:" + std::to_string(ntohs(address_.sin_port)); }
+    // Takes the connection waiting (the window's).
+    bool Accept()
+    {
+        pollfd p{listener_, POLLIN, 0};
+        if (poll(&p, 1, 5000) != 1)
+            return false;
+        accepted_ = accept(listener_, nullptr, nullptr);
+        return accepted_ >= 0;
+    }
+    // Hangs up, and fills the queue with a connection it never takes.
+    void StopAnswering()
+    {
+        close(accepted_);
+        accepted_ = -1;
+        filler_ = socket(AF_INET, SOCK_STREAM, 0);
+        connect(filler_, reinterpret_cast<const sockaddr *>(&address_), sizeof address_);
+    }
+
+private:
+    int listener_ = -1, accepted_ = -1, filler_ = -1;
+    sockaddr_in address_{};
+};
+
+// The longest the event loop went without running over `ms`, measured by a
+// 10 ms timer of the loop's own.
+qint64 LongestStall(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0, longest = 0;
+    QTimer tick;
+    tick.setInterval(10);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    tick.start();
+    test::Pump(ms);
+    return std::max(longest, clock.elapsed() - last);
+}
+
+// A loop that waited on a connect would stall for its 1 s bound; a busy
+// machine may stall it for a moment on its own.
+constexpr qint64 kNoWait = 400;
+
+} // namespace
+
+// The server hangs up and then stops answering: the reconnect watch tries
+// it again and again, further apart, and the window never waits for it.
+TEST(DeviceServerWindow, TheWindowNeverWaitsOnAServerThatStopsAnswering)
+{
+    test::TempDir dir;
+    test::MessageRecorder recorder;
+    UnansweringServer server;
+    settings::PortSettings s;
+    s.port = server.Url();
+    settings::SavePortSettings(settings::kIniPath, s, true);
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(server.Accept());
+    ASSERT_TRUE(test::WaitUntil([&] { return window.Link().IsOpen(); }));
+    server.StopAnswering();
+    ASSERT_TRUE(test::WaitUntil([&] { return !window.Link().IsOpen(); }, 5000));
+    const qint64 stall = LongestStall(4500);
+    std::printf("longest stall of the window's loop while reconnecting: %lld ms\n", static_cast<long long>(stall));
+    EXPECT_LT(stall, kNoWait);
+    EXPECT_TRUE(window.Reconnecting());
+    EXPECT_TRUE(window.StatusText().contains("秒后再试") || window.StatusText().startsWith("正在连接"))
+        << window.StatusText().toStdString();
+    EXPECT_TRUE(recorder.messages.empty()) << recorder.Texts().join('\n').toStdString();
+    window.ClosePortClicked(); // gives the connection under way up
+    EXPECT_FALSE(window.Link().Connecting());
+}
+
+// The batch waiting for a reader on such a server: the window's loop runs on.
+TEST(DeviceServerWindow, TheBatchWaitingOnAServerThatDoesNotAnswerNeverStallsTheWindow)
+{
+    test::TempDir dir;
+    test::MessageRecorder recorder;
+    UnansweringServer server;
+    server.StopAnswering(); // its queue full before the batch starts
+    MainWindow window;
+    window.show();
+    test::UsePort(window, server.Url());
+    window.ShowBatchSetup();
+    BatchSetupDialog *batch = window.BatchSetup();
+    batch->findChild<QLineEdit *>("recordPath")->setText(QString::fromStdString((dir.Path() / "r.csv").string()));
+    ASSERT_TRUE(batch->Start());
+    const qint64 stall = LongestStall(3000);
+    std::printf("longest stall of the window's loop while the batch waits: %lld ms\n", static_cast<long long>(stall));
+    EXPECT_LT(stall, kNoWait);
+    batch->Stop();
+    EXPECT_FALSE(batch->Running());
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <fstream>
 
 using namespace rovi;
@@ -37,7 +39,7 @@ TEST(HangupBackoff, ThreeHangupsWithinTwoSecondsPauseTheWatchFiveSeconds)
 TEST(Reconnector, WatchingGoesOnThroughThePauseAndStopEndsIt)
 {
     int reopened = 0;
-    Reconnector watch(nullptr, [&] { return ++reopened > 0; });
+    Reconnector watch(nullptr, [&] { ++reopened; });
     for (int i = 0; i < HangupBackoff::kFlaps; ++i)
         watch.Watch("COM199");
     EXPECT_TRUE(watch.BackingOff());
@@ -55,8 +57,32 @@ TEST(Reconnector, KeepsWatchingUntilTheReopenSucceeds)
     test::TempDir dir;
     std::ofstream("device") << ""; // present from the start
     int tries = 0;
-    Reconnector watch(nullptr, [&] { return ++tries >= 3; });
+    Reconnector *watching = nullptr;
+    Reconnector watch(nullptr, [&] { ++tries >= 3 ? watching->Opened() : watching->Failed(); });
+    watching = &watch;
     watch.Watch((dir.Path() / "device").string());
     ASSERT_TRUE(test::WaitUntil([&] { return !watch.Watching(); }, 5000));
     EXPECT_EQ(tries, 3);
+}
+
+// A device server that does not answer: one try at a time, whatever the
+// polls, and the tries further apart each time, up to 10 s.
+TEST(Reconnector, AServerThatDoesNotAnswerIsTriedOneAtATimeAndLessOften)
+{
+    int tries = 0;
+    Reconnector watch(nullptr, [&] { ++tries; });
+    watch.Watch("tcp://127.0.0.1:9");
+    ASSERT_TRUE(test::WaitUntil([&] { return tries == 1; }, 2000));
+    test::Pump(3 * Reconnector::kPollMs);
+    EXPECT_EQ(tries, 1) << "no new try while one is under way";
+    EXPECT_TRUE(watch.Trying());
+    std::vector<long> waits;
+    for (int i = 0; i < 5; ++i) {
+        watch.Failed();
+        waits.push_back(static_cast<long>(watch.NetRetryWait().count()));
+    }
+    EXPECT_EQ(waits, (std::vector<long>{1, 2, 4, 8, 10}));
+    EXPECT_TRUE(watch.Watching());
+    watch.Opened();
+    EXPECT_FALSE(watch.Watching());
 }
