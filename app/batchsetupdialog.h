@@ -2,7 +2,7 @@
 
 // 批量设置: readers set up one after another on the configured port, each
 // with the same fields and the next ID, each verified and recorded. The loop
-// is BatchSetup's (serial/batchsetup.h), rovi-cli provision's too, so a
+// is BatchSetup's (reader/batchsetup.h), rovi-cli provision's too, so a
 // batch done from either runs and records alike; the dialog asks for it and
 // shows its rows. While the batch runs the window's own port is left to it:
 // portNeeded at 开始, portReleased when the batch is over.
@@ -11,7 +11,7 @@
 // verifyAfterSet, recordPath, startButton, stopButton, nextButton,
 // batchStatus, batchTable.
 
-#include "serial/batchsetup.h"
+#include "reader/batchsetup.h"
 #include "settings/portsettings.h"
 
 #include <QDialog>

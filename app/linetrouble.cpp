@@ -1,7 +1,7 @@
 #include "linetrouble.h"
 
 #include "base/texts.h"
-#include "serial/linetypes.h"
+#include "platform/linetypes.h"
 
 namespace rovi {
 

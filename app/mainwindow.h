@@ -4,7 +4,7 @@
 
 #include "base/language.h"
 #include "protocol/frame.h"
-#include "serial/seriallink.h"
+#include "link/seriallink.h"
 #include "settings/portsettings.h"
 #include "settings/tooloptions.h"
 

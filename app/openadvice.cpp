@@ -1,7 +1,7 @@
 #include "openadvice.h"
 
 #include "base/texts.h"
-#include "serial/netsocket.h"
+#include "platform/netsocket.h"
 
 namespace rovi {
 

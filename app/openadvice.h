@@ -3,7 +3,7 @@
 // The line under the port-open failure message: what happened and what to
 // do, in the window's language.
 
-#include "serial/portinfo.h"
+#include "platform/portinfo.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@
 #include "panel/trafficmonitor.h"
 #include "protocol/hexstr.h"
 #include "protocol/trafficfile.h"
-#include "serial/seriallink.h"
+#include "link/seriallink.h"
 #include "ui/messages.h"
 #include "ui/qtext.h"
 

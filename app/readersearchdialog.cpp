@@ -2,8 +2,8 @@
 
 #include "openadvice.h"
 
-#include "serial/portinfo.h"
-#include "serial/readersearch.h"
+#include "platform/portinfo.h"
+#include "reader/readersearch.h"
 #include "ui/dialogframe.h"
 #include "ui/qtext.h"
 

@@ -8,7 +8,7 @@
 // the window. Closing the dialog stops the search and lets every port go.
 
 #include "protocol/frame.h"
-#include "serial/portinfo.h"
+#include "platform/portinfo.h"
 
 #include <QDialog>
 

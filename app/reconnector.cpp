@@ -1,7 +1,7 @@
 #include "reconnector.h"
 
-#include "serial/netport.h"
-#include "serial/portinfo.h"
+#include "platform/netport.h"
+#include "platform/portinfo.h"
 
 #include <algorithm>
 

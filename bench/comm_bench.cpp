@@ -1,7 +1,7 @@
 // Serial link figures on a pseudo-terminal: receive-event delay after the
 // last byte, sustained throughput with every byte checked, and the CPU an
 // idle open port costs. Prints figures; asserts nothing about speed.
-#include "serial/seriallink.h"
+#include "link/seriallink.h"
 #include "tests/support/pty.h"
 
 #include "benchargs.h"

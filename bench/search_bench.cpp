@@ -4,7 +4,7 @@
 //   search_bench [--ports N]   (default 8)
 #include "benchargs.h"
 
-#include "serial/readersearch.h"
+#include "reader/readersearch.h"
 #include "tests/support/pty.h"
 
 #include <QCoreApplication>

@@ -9,9 +9,9 @@
 
 #include "protocol/hexstr.h"
 #include "protocol/chunkcutter.h"
-#include "serial/batchsetup.h"
-#include "serial/readersearch.h"
-#include "serial/readersetup.h"
+#include "reader/batchsetup.h"
+#include "reader/readersearch.h"
+#include "reader/readersetup.h"
 
 #include <QDateTime>
 #include <QEventLoop>

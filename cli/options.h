@@ -3,7 +3,7 @@
 // rovi-cli's command line: which command, on which port and line, with what.
 
 #include "protocol/fieldwords.h"
-#include "serial/linetypes.h"
+#include "platform/linetypes.h"
 
 #include <QStringList>
 

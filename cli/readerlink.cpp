@@ -1,6 +1,6 @@
 #include "readerlink.h"
 
-#include "serial/netsocket.h"
+#include "platform/netsocket.h"
 #include "ui/qtext.h"
 
 #include "protocol/frame.h"

@@ -7,8 +7,8 @@
 
 #include "options.h"
 #include "base/bytes.h"
-#include "serial/seriallink.h"
-#include "serial/portinfo.h"
+#include "link/seriallink.h"
+#include "platform/portinfo.h"
 
 #include <deque>
 #include <optional>

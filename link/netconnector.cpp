@@ -1,6 +1,6 @@
 #include "netconnector.h"
 
-#include "device.h"
+#include "platform/device.h"
 
 #include <mutex>
 #include <thread>

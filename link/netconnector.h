@@ -6,8 +6,8 @@
 // `finished` on the owner's thread. Deleting the connector gives the attempt
 // up; a connection that arrives after that is closed.
 
-#include "netport.h"
-#include "netsocket.h"
+#include "platform/netport.h"
+#include "platform/netsocket.h"
 
 #include <QObject>
 

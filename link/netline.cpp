@@ -1,6 +1,6 @@
 #include "netline.h"
 
-#include "serialconstants.h"
+#include "platform/serialconstants.h"
 
 #include <QPointer>
 #include <QSocketNotifier>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "linetypes.h"
-#include "netport.h"
-#include "netsocket.h"
+#include "platform/linetypes.h"
+#include "platform/netport.h"
+#include "platform/netsocket.h"
 #include "telnetcodec.h"
 
 #include <QByteArray>

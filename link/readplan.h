@@ -1,7 +1,7 @@
 #pragma once
 
-#include "linetypes.h"
-#include "serialconstants.h"
+#include "platform/linetypes.h"
+#include "platform/serialconstants.h"
 
 #include <chrono>
 #include <optional>

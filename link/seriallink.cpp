@@ -1,8 +1,8 @@
 #include "seriallink.h"
 
-#include "device.h"
+#include "platform/device.h"
 #include "notice.h"
-#include "linesettings.h"
+#include "platform/linesettings.h"
 #include "netconnector.h"
 #include "netline.h"
 #include "serialreader.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backlog.h"
-#include "linetypes.h"
+#include "platform/linetypes.h"
 
 #include <QByteArray>
 #include <QObject>

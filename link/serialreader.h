@@ -1,7 +1,7 @@
 #pragma once
 
-#include "device.h"
-#include "lineerrors.h"
+#include "platform/device.h"
+#include "platform/lineerrors.h"
 #include "notice.h"
 #include "worker.h"
 

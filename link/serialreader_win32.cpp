@@ -1,9 +1,9 @@
 #include "serialreader.h"
 
-#include "abortrun.h"
-#include "lineevents.h"
+#include "platform/abortrun.h"
+#include "platform/lineevents.h"
 
-#include "overlapped_win32.h"
+#include "platform/overlapped_win32.h"
 
 #include "base/winapi.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device.h"
+#include "platform/device.h"
 #include "notice.h"
 #include "writequeue.h"
 

@@ -13,7 +13,7 @@
 // answers: a server that never acknowledges a setting (ser2net on a
 // pseudo-terminal does not, for the modem lines) still carries the data.
 
-#include "linetypes.h"
+#include "platform/linetypes.h"
 
 #include <array>
 #include <cstdint>

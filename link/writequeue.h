@@ -1,6 +1,6 @@
 #pragma once
 
-#include "waitevent.h"
+#include "platform/waitevent.h"
 #include "base/bytes.h"
 
 #include <deque>

@@ -45,7 +45,7 @@ struct ModemChange {
 };
 
 // The five time-outs, in milliseconds, with the meaning of the Windows
-// COMMTIMEOUTS (kTimeoutAllOnes in serial/serialconstants.h is its
+// COMMTIMEOUTS (kTimeoutAllOnes in platform/serialconstants.h is its
 // special value).
 struct LineTimeouts {
     std::uint32_t readInterval = 100;

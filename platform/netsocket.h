@@ -5,6 +5,7 @@
 // link's own thread.
 
 #include "netport.h"
+#include "sockettypes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,27 +13,10 @@
 
 namespace rovi {
 
-// Why a device server could not be reached: the error number of the open
-// failure a network port throws (SerialError::Errno).
-enum class NetFailure : int { BadAddress = 1, UnknownHost, Refused, TimedOut, Unreachable, Other };
-
-// A connection's keepalive as the socket holds it (-1: not known).
-struct KeepAliveSettings {
-    int on = -1;
-    int idle_s = -1;
-    int interval_s = -1;
-    int probes = -1;
-    int user_timeout_ms = -1;
-};
-inline constexpr int kKeepIdleS = 5;
-inline constexpr int kKeepIntervalS = 2;
-inline constexpr int kKeepProbes = 3;
-inline constexpr int kUserTimeoutMs = 10000;
-
 class NetSocket {
 public:
-    using Handle = std::intptr_t;
-    static constexpr Handle kNone = -1;
+    using Handle = SocketHandle;
+    static constexpr Handle kNone = kNoSocket;
 
     // Resolves and connects within `timeout_ms` (the name's look-up
     // included), or throws SerialError with a NetFailure.
@@ -52,8 +36,8 @@ public:
 
     // What a read or write did: a count of bytes, nothing for now (it would
     // block), or the end (the server closed, or the connection broke).
-    static constexpr std::ptrdiff_t kWouldBlock = -1;
-    static constexpr std::ptrdiff_t kEnded = -2;
+    static constexpr std::ptrdiff_t kWouldBlock = kSocketWouldBlock;
+    static constexpr std::ptrdiff_t kEnded = kSocketEnded;
     std::ptrdiff_t Read(char *buffer, std::size_t size);
     std::ptrdiff_t Write(const char *bytes, std::size_t size);
 

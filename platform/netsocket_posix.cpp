@@ -29,12 +29,12 @@ NetFailure FailureOf(int error)
 
 void Start() {}
 
-NetSocket::Handle ConnectWithin(const addrinfo &address, int timeout_ms, NetFailure &failure)
+SocketHandle ConnectWithin(const addrinfo &address, int timeout_ms, NetFailure &failure)
 {
     const int fd = ::socket(address.ai_family, address.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, address.ai_protocol);
     if (fd < 0) {
         failure = FailureOf(errno);
-        return NetSocket::kNone;
+        return kNoSocket;
     }
     int error = 0;
     if (::connect(fd, address.ai_addr, address.ai_addrlen) != 0) {
@@ -51,14 +51,14 @@ NetSocket::Handle ConnectWithin(const addrinfo &address, int timeout_ms, NetFail
     if (error != 0) {
         ::close(fd);
         failure = FailureOf(error);
-        return NetSocket::kNone;
+        return kNoSocket;
     }
     const int on = 1;
     (void)setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on); // a frame leaves at once
     return fd;
 }
 
-void KeepAlive(NetSocket::Handle handle)
+void KeepAlive(SocketHandle handle)
 {
     const int fd = static_cast<int>(handle);
     const int on = 1, idle = kKeepIdleS, interval = kKeepIntervalS, probes = kKeepProbes;
@@ -70,7 +70,7 @@ void KeepAlive(NetSocket::Handle handle)
     (void)setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &user_timeout, sizeof user_timeout);
 }
 
-KeepAliveSettings ReadKeepAlive(NetSocket::Handle handle)
+KeepAliveSettings ReadKeepAlive(SocketHandle handle)
 {
     const int fd = static_cast<int>(handle);
     const auto read = [fd](int level, int name) {
@@ -82,29 +82,29 @@ KeepAliveSettings ReadKeepAlive(NetSocket::Handle handle)
             read(IPPROTO_TCP, TCP_KEEPCNT), read(IPPROTO_TCP, TCP_USER_TIMEOUT)};
 }
 
-void Close(NetSocket::Handle handle)
+void Close(SocketHandle handle)
 {
     ::close(static_cast<int>(handle));
 }
 
-std::ptrdiff_t Receive(NetSocket::Handle handle, char *buffer, std::size_t size)
+std::ptrdiff_t Receive(SocketHandle handle, char *buffer, std::size_t size)
 {
     const ssize_t n = ::recv(static_cast<int>(handle), buffer, size, 0);
     if (n > 0)
         return n;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
-        return NetSocket::kWouldBlock;
-    return NetSocket::kEnded;
+        return kSocketWouldBlock;
+    return kSocketEnded;
 }
 
-std::ptrdiff_t Send(NetSocket::Handle handle, const char *bytes, std::size_t size)
+std::ptrdiff_t Send(SocketHandle handle, const char *bytes, std::size_t size)
 {
     const ssize_t n = ::send(static_cast<int>(handle), bytes, size, MSG_NOSIGNAL);
     if (n >= 0)
         return n;
     if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
-        return NetSocket::kWouldBlock;
-    return NetSocket::kEnded;
+        return kSocketWouldBlock;
+    return kSocketEnded;
 }
 
 } // namespace rovi::netsys

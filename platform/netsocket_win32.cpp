@@ -48,12 +48,12 @@ void Start()
     });
 }
 
-NetSocket::Handle ConnectWithin(const addrinfo &address, int timeout_ms, NetFailure &failure)
+SocketHandle ConnectWithin(const addrinfo &address, int timeout_ms, NetFailure &failure)
 {
     const SOCKET s = ::socket(address.ai_family, address.ai_socktype, address.ai_protocol);
     if (s == INVALID_SOCKET) {
         failure = FailureOf(WSAGetLastError());
-        return NetSocket::kNone;
+        return kNoSocket;
     }
     u_long non_blocking = 1;
     (void)ioctlsocket(s, FIONBIO, &non_blocking);
@@ -85,14 +85,14 @@ NetSocket::Handle ConnectWithin(const addrinfo &address, int timeout_ms, NetFail
     if (error != 0) {
         closesocket(s);
         failure = FailureOf(error);
-        return NetSocket::kNone;
+        return kNoSocket;
     }
     const BOOL on = TRUE;
     (void)setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char *>(&on), sizeof on);
-    return static_cast<NetSocket::Handle>(s);
+    return static_cast<SocketHandle>(s);
 }
 
-void KeepAlive(NetSocket::Handle handle)
+void KeepAlive(SocketHandle handle)
 {
     const SOCKET s = static_cast<SOCKET>(handle);
     tcp_keepalive values{1, kKeepIdleS * 1000, kKeepIntervalS * 1000};
@@ -103,7 +103,7 @@ void KeepAlive(NetSocket::Handle handle)
     (void)setsockopt(s, IPPROTO_TCP, TCP_MAXRT, reinterpret_cast<const char *>(&max_retransmit_s), sizeof max_retransmit_s);
 }
 
-KeepAliveSettings ReadKeepAlive(NetSocket::Handle handle)
+KeepAliveSettings ReadKeepAlive(SocketHandle handle)
 {
     const SOCKET s = static_cast<SOCKET>(handle);
     const auto read = [s](int level, int name) {
@@ -116,29 +116,29 @@ KeepAliveSettings ReadKeepAlive(NetSocket::Handle handle)
             read(IPPROTO_TCP, TCP_KEEPCNT), max_retransmit_s < 0 ? -1 : max_retransmit_s * 1000};
 }
 
-void Close(NetSocket::Handle handle)
+void Close(SocketHandle handle)
 {
     closesocket(static_cast<SOCKET>(handle));
 }
 
-std::ptrdiff_t Receive(NetSocket::Handle handle, char *buffer, std::size_t size)
+std::ptrdiff_t Receive(SocketHandle handle, char *buffer, std::size_t size)
 {
     const int n = ::recv(static_cast<SOCKET>(handle), buffer, static_cast<int>(size), 0);
     if (n > 0)
         return n;
     if (n < 0 && WSAGetLastError() == WSAEWOULDBLOCK)
-        return NetSocket::kWouldBlock;
-    return NetSocket::kEnded;
+        return kSocketWouldBlock;
+    return kSocketEnded;
 }
 
-std::ptrdiff_t Send(NetSocket::Handle handle, const char *bytes, std::size_t size)
+std::ptrdiff_t Send(SocketHandle handle, const char *bytes, std::size_t size)
 {
     const int n = ::send(static_cast<SOCKET>(handle), bytes, static_cast<int>(size), 0);
     if (n >= 0)
         return n;
     if (WSAGetLastError() == WSAEWOULDBLOCK)
-        return NetSocket::kWouldBlock;
-    return NetSocket::kEnded;
+        return kSocketWouldBlock;
+    return kSocketEnded;
 }
 
 } // namespace rovi::netsys

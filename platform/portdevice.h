@@ -5,7 +5,7 @@
 // portinfo_win32.cpp). Device server names are answered before these are
 // asked.
 
-#include "portinfo.h"
+#include "openfailure.h"
 
 #include <string>
 

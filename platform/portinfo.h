@@ -5,16 +5,12 @@
 // /dev, /sys and /proc on Linux, over the registry's SERIALCOMM key and the
 // DOS device names on Windows; nothing here opens a device.
 
+#include "openfailure.h"
+
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace rovi {
-
-struct PortHolder {
-    pid_t pid;
-    std::string command; // /proc/PID/comm, control characters shown as \xNN
-};
 
 struct PortEntry {
     std::string path;        // /dev/ttyUSB0 (Windows: COM3)
@@ -42,19 +38,6 @@ std::vector<PortHolder> HoldersOf(const std::string &path);
 // True when the device a port name stands for exists now (a cheap check,
 // for watching an unplugged adapter come back).
 bool PortPresent(const std::string &name);
-
-// Why a port name could not be opened: the open's error number, and what
-// the system says about the device.
-struct OpenFailure {
-    enum class Kind { Missing, Permission, Busy, Network, Other };
-    Kind kind;
-    int error;                       // the open's errno (Network: a NetFailure)
-    std::string path;                // the device the name stands for (Missing: or the name)
-    std::string group;               // Permission: the group that owns the device
-    std::vector<PortHolder> holders; // Busy: who has it open, when we may see it
-    std::string owner = {};          // Permission: the user that owns it
-    bool group_may_open = true;      // Permission: the mode lets its group read and write it
-};
 
 // Windows: a missing port is Missing, one held elsewhere (access denied) is
 // Busy, without holders; error is the open's GetLastError().

@@ -1,4 +1,5 @@
 #include "portdevice.h"
+#include "portinfo.h"
 
 #include "device.h"
 

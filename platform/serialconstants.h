@@ -1,6 +1,6 @@
 #pragma once
 
-// Constants the serial back ends share; nothing outside serial/ needs them.
+// Constants the serial back ends share; nothing above link/ needs them.
 
 #include <cstdint>
 

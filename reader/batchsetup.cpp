@@ -1,6 +1,6 @@
 #include "batchsetup.h"
 
-#include "portinfo.h"
+#include "platform/portinfo.h"
 
 #include "base/appendfile.h"
 #include "protocol/batchrecord.h"

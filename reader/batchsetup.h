@@ -12,7 +12,7 @@
 // away) and for the next. A failed reader keeps its ID for the next one.
 
 #include "readersetup.h"
-#include "seriallink.h"
+#include "link/seriallink.h"
 
 #include "protocol/fieldwords.h"
 

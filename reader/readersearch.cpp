@@ -1,6 +1,6 @@
 #include "readersearch.h"
 
-#include "netport.h"
+#include "platform/netport.h"
 
 #include "protocol/chunkcutter.h"
 

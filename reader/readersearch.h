@@ -10,7 +10,7 @@
 // tried answers no query of ours and is passed over. A tcp:// port is asked
 // once: its server sets the line's rate, and its report says which.
 
-#include "seriallink.h"
+#include "link/seriallink.h"
 
 #include "protocol/frame.h"
 

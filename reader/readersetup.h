@@ -8,7 +8,7 @@
 // the link's thread. A reader that acknowledges a new baud rate answers the
 // verifying query at that rate: the link follows it.
 
-#include "seriallink.h"
+#include "link/seriallink.h"
 
 #include "base/bytes.h"
 #include "protocol/chunkcutter.h"

@@ -5,7 +5,7 @@
 // bar says, and what the choice sets on the line.
 
 #include "base/texts.h"
-#include "serial/linetypes.h"
+#include "platform/linetypes.h"
 
 #include <array>
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "linechoices.h"
 
-#include "serial/portinfo.h"
+#include "platform/portinfo.h"
 
 #include "ui/baudrateitems.h"
 #include "ui/messages.h"

@@ -6,7 +6,7 @@
 #include "inifile.h"
 
 #include "protocol/frame.h"
-#include "serial/linetypes.h"
+#include "platform/linetypes.h"
 
 #include <string>
 

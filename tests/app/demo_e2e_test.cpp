@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "serial/portinfo.h"
+#include "platform/portinfo.h"
 
 #include <QProcessEnvironment>
 

@@ -4,7 +4,7 @@
 #include "tests/support/window.h"
 #include "app/batchsetupdialog.h"
 #include "app/readersearchdialog.h"
-#include "serial/netport.h"
+#include "platform/netport.h"
 #include "settings/portsettings.h"
 #include "tests/support/controls.h"
 #include "tests/support/messagerecorder.h"

@@ -9,7 +9,7 @@
 #include "base/appendfile.h"
 #include "panel/logview.h"
 #include "panel/mirrorrules.h"
-#include "serial/linetypes.h"
+#include "platform/linetypes.h"
 #include "settings/portdialog.h"
 #include "ui/captionroom.h"
 #include "ui/messages.h"

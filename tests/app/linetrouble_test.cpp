@@ -1,6 +1,6 @@
 // Trouble on the line in words, and the bursts that get one log line each.
 #include "app/linetrouble.h"
-#include "serial/linetypes.h"
+#include "platform/linetypes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The line under the open-failure message, from constructed failures, and
 // the holders of a busy port as the system names them.
 #include "app/openadvice.h"
-#include "serial/netsocket.h"
-#include "serial/portinfo.h"
+#include "platform/netsocket.h"
+#include "platform/portinfo.h"
 #include "tests/support/pty.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // filled), and a search cut short lets its ports go.
 #include "app/mainwindow.h"
 #include "app/readersearchdialog.h"
-#include "serial/seriallink.h"
+#include "link/seriallink.h"
 #include "settings/portsettings.h"
 #include "tests/support/controls.h"
 #include "tests/support/messagerecorder.h"

@@ -1,8 +1,8 @@
 // rovi-cli as a separate process against the simulated reader on a
 // pseudo-terminal.
 #include "protocol/frame.h"
-#include "serial/portinfo.h"
-#include "serial/seriallink.h"
+#include "platform/portinfo.h"
+#include "link/seriallink.h"
 #include "tests/support/filetargets.h"
 #include "tests/support/pty.h"
 #include "tests/support/qtwait.h"

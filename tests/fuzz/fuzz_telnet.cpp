@@ -3,7 +3,7 @@
 // negotiation command; data encoded for the wire decodes to itself.
 #include "check.h"
 
-#include "serial/telnetcodec.h"
+#include "link/telnetcodec.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -8,7 +8,9 @@ root=${1:?project root}
 layers=(
     "base"
     "protocol"
-    "serial"
+    "platform"
+    "link"
+    "reader"
     "ui"
     "settings"
     "panel"

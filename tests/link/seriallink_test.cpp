@@ -1,8 +1,8 @@
-#include "serial/seriallink.h"
-#include "serial/serialconstants.h"
-#include "serial/termiosline.h"
-#include "serial/readplan.h"
-#include "serial/serialreader.h"
+#include "link/seriallink.h"
+#include "platform/serialconstants.h"
+#include "platform/termiosline.h"
+#include "link/readplan.h"
+#include "link/serialreader.h"
 #include "tests/support/pty.h"
 #include "tests/support/qtwait.h"
 

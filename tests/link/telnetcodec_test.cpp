@@ -1,6 +1,6 @@
 // Network port names, and the Telnet side of an RFC 2217 device server.
-#include "serial/netport.h"
-#include "serial/telnetcodec.h"
+#include "platform/netport.h"
+#include "link/telnetcodec.h"
 
 #include "protocol/hexstr.h"
 

@@ -1,5 +1,5 @@
 // The run of aborted reads that ends the Windows reader with a hang-up.
-#include "serial/abortrun.h"
+#include "platform/abortrun.h"
 
 #include <gtest/gtest.h>
 

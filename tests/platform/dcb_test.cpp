@@ -1,4 +1,4 @@
-#include "serial/dcb.h"
+#include "platform/dcb.h"
 
 #include "tests/support/rowname.h"
 

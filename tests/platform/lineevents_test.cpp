@@ -1,4 +1,4 @@
-#include "serial/lineevents.h"
+#include "platform/lineevents.h"
 
 #include "tests/support/rowname.h"
 

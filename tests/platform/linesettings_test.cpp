@@ -1,8 +1,8 @@
-#include "serial/device.h"
-#include "serial/lineerrors.h"
-#include "serial/linesettings.h"
-#include "serial/termiosline.h"
-#include "serial/readplan.h"
+#include "platform/device.h"
+#include "platform/lineerrors.h"
+#include "platform/linesettings.h"
+#include "platform/termiosline.h"
+#include "link/readplan.h"
 #include "tests/support/pty.h"
 
 #include "tests/support/rowname.h"

@@ -1,6 +1,6 @@
 // The reader search: which rates in which order, how long each waits, and
 // the search itself against simulated readers on pseudo-terminals.
-#include "serial/readersearch.h"
+#include "reader/readersearch.h"
 #include "tests/support/portfree.h"
 #include "tests/support/pty.h"
 #include "tests/support/qtwait.h"

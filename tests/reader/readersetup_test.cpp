@@ -1,6 +1,6 @@
 // The set-then-verify conversation against a device the test plays on a
 // pseudo-terminal: what it answers at each step, and the outcome.
-#include "serial/readersetup.h"
+#include "reader/readersetup.h"
 
 #include "tests/support/pty.h"
 #include "tests/support/qtwait.h"

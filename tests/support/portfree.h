@@ -2,7 +2,7 @@
 
 // Whether another program could open a port now: nothing holds it.
 
-#include "serial/seriallink.h"
+#include "link/seriallink.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 // kept, and whether the line hung up.
 
 #include "protocol/frame.h"
-#include "serial/seriallink.h"
+#include "link/seriallink.h"
 #include "tests/support/qtwait.h"
 
 #include <string>

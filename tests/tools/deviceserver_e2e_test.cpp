@@ -3,9 +3,9 @@
 // and against small servers of the test's own for what ser2net never does.
 #include "protocol/frame.h"
 #include "protocol/hexstr.h"
-#include "serial/netsocket.h"
-#include "serial/seriallink.h"
-#include "serial/telnetcodec.h"
+#include "platform/netsocket.h"
+#include "link/seriallink.h"
+#include "link/telnetcodec.h"
 #include "tests/support/qtwait.h"
 #include "tests/support/recordinglink.h"
 #include "tests/support/readersim.h"

@@ -2,8 +2,8 @@
 // pseudo-terminal. (Qt starts processes with vfork, which ThreadSanitizer
 // cannot follow, so these run in the plain and ASan suites; the search's
 // rules, and a search of a pseudo-terminal alone, run under TSan too, in
-// tests/serial/readersearch_test.cpp.)
-#include "serial/readersearch.h"
+// tests/reader/readersearch_test.cpp.)
+#include "reader/readersearch.h"
 #include "tests/support/portfree.h"
 #include "tests/support/pty.h"
 #include "tests/support/qtwait.h"

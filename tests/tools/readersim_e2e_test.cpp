@@ -2,7 +2,7 @@
 // driven through the serial link.
 #include "protocol/frame.h"
 #include "protocol/hexstr.h"
-#include "serial/seriallink.h"
+#include "link/seriallink.h"
 #include "tests/support/qtwait.h"
 #include "tests/support/readersim.h"
 #include "tests/support/recordinglink.h"

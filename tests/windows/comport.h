@@ -5,7 +5,7 @@
 // so a test starts from a state it set up itself.
 
 #include "protocol/frame.h"
-#include "serial/seriallink.h"
+#include "link/seriallink.h"
 #include "tests/support/qtwait.h"
 
 #include <QByteArray>

@@ -4,9 +4,9 @@
 #include "comport.h"
 
 #include "protocol/frame.h"
-#include "serial/seriallink.h"
-#include "serial/portinfo.h"
-#include "serial/readersearch.h"
+#include "link/seriallink.h"
+#include "platform/portinfo.h"
+#include "reader/readersearch.h"
 #include "tests/support/qtwait.h"
 
 #include <QElapsedTimer>

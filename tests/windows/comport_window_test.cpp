@@ -5,7 +5,7 @@
 
 #include "app/batchsetupdialog.h"
 #include "app/mainwindow.h"
-#include "serial/portinfo.h"
+#include "platform/portinfo.h"
 #include "settings/portsettings.h"
 #include "tests/support/factoryquery.h"
 #include "tests/support/messagerecorder.h"

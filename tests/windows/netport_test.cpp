@@ -4,8 +4,8 @@
 // ROVI_TEST_NET_RFC2217 (Telnet, its line started at 19200).
 #include "protocol/frame.h"
 #include "protocol/hexstr.h"
-#include "serial/netsocket.h"
-#include "serial/seriallink.h"
+#include "platform/netsocket.h"
+#include "link/seriallink.h"
 #include "tests/support/qtwait.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // completion that comes later lands in the record's own buffer, which is
 // still there. Played with a pipe whose read is cancelled through another
 // handle (so the cancel reaches nothing, as with a stuck driver).
-#include "serial/overlapped_win32.h"
+#include "platform/overlapped_win32.h"
 
 #include <gtest/gtest.h>
 

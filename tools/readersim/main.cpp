@@ -3,7 +3,7 @@
 #include "pseudoterminal.h"
 #include "readermodel.h"
 
-#include "serial/termiosline.h"
+#include "platform/termiosline.h"
 
 #include <fcntl.h>
 #include <poll.h>
