@@ -344,10 +344,15 @@ void MainWindow::OnOpenFailed(int error)
             });
         return;
     }
-    SetStatusText(QString());
-    // The message, and below it why the open failed and what to do.
-    const std::string advice = OpenFailureAdvice(DiagnoseOpenFailure(port_settings_.port, error));
-    ShowMessage({this, tr("提示"), tr("串口打开失败或者此串口已经被占用") + QLatin1Char('\n') + ToQ(advice),
+    // The message, and below it why the open failed and what to do; the
+    // status says the port is closed and why, and with 断线自动重连 the port
+    // is watched for, to open once it can.
+    const OpenFailure failure = DiagnoseOpenFailure(port_settings_.port, error);
+    const std::string port = port_settings_.port;
+    if (options_.reconnect)
+        reconnector_->Watch(port);
+    ShowStatus([port = ToQ(port), failure] { return tr("串口:%1 已关闭（%2）").arg(port, ToQ(OpenFailureReason(failure))); });
+    ShowMessage({this, tr("提示"), tr("串口打开失败或者此串口已经被占用") + QLatin1Char('\n') + ToQ(OpenFailureAdvice(failure)),
                  MessageIcon::None});
 }
 

@@ -3,6 +3,8 @@
 #include "base/texts.h"
 #include "platform/netsocket.h"
 
+#include <algorithm>
+
 namespace rovi {
 
 std::string OpenFailureAdvice(const OpenFailure &failure)
@@ -46,6 +48,19 @@ std::string OpenFailureAdvice(const OpenFailure &failure)
         break;
     }
     return Filled(Translated("OpenAdvice", "打开 %1 失败：%2"), {device, SystemErrorText(failure.error)});
+}
+
+std::string OpenFailureReason(const OpenFailure &failure)
+{
+    std::string advice = OpenFailureAdvice(failure);
+    const std::size_t colon = std::min(advice.find("："), advice.find(": "));
+    if (colon != std::string::npos)
+        advice.erase(colon);
+    while (!advice.empty() && (advice.back() == '.' || advice.back() == ' '))
+        advice.pop_back();
+    if (advice.size() >= 3 && advice.compare(advice.size() - 3, 3, "。") == 0)
+        advice.erase(advice.size() - 3);
+    return advice;
 }
 
 } // namespace rovi

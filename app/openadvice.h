@@ -10,5 +10,8 @@
 namespace rovi {
 
 std::string OpenFailureAdvice(const OpenFailure &failure);
+// What happened, without what to do: the advice up to its colon, for the
+// status bar ("设备 /dev/ttyUSB0 不存在").
+std::string OpenFailureReason(const OpenFailure &failure);
 
 } // namespace rovi

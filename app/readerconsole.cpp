@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace rovi {
 
@@ -116,7 +117,8 @@ void ReaderConsole::SetAll()
 
 void ReaderConsole::Query()
 {
-    panel_.ClearMirrors();
+    if (link_.IsOpen()) // the mirrors wait for the report; with nothing sent they keep what they show
+        panel_.ClearMirrors();
     SendFrame(ComposeFor(PanelButton::Query, panel_.Snapshot()));
 }
 
@@ -133,6 +135,14 @@ void ReaderConsole::SendFrame(const std::optional<Frame> &frame)
     if (!frame)
         return;
     const std::string_view bytes = AsBytes(*frame);
+    awaiting_ = frame == ComposeFactoryReset() ? Awaiting::FactoryReset : Awaiting::Reply;
+    if (!link_.IsOpen()) {
+        // Nothing leaves a closed port: a note, not the frame, and the
+        // time-out says it was not answered.
+        LogNote(tr("未发送（串口未打开）：%1").arg(ToQ(HexLine(bytes))).toStdString());
+        ArmTimer();
+        return;
+    }
     Log(ChunkLine(std::chrono::system_clock::now(), TrafficDirection::Sent, bytes));
     parts_.Sent(bytes);
     link_.WriteAll(bytes);
@@ -160,6 +170,7 @@ void ReaderConsole::SendRaw(const QString &hex_text)
         return;
     SendData(HexToBytes(raw));
     raw_sent_ = true;
+    awaiting_ = Awaiting::Nothing;
     ArmTimer();
 }
 
@@ -201,10 +212,15 @@ void ReaderConsole::HandleChunk(const QByteArray &bytes)
             break;
         case PartKind::Report: panel_.ApplyReport(part.frame); break;
         case PartKind::Ack:
-            if (AckSucceeded(std::span<const std::uint8_t, kAckSize>(part.frame.data(), kAckSize)))
+            if (AckSucceeded(std::span<const std::uint8_t, kAckSize>(part.frame.data(), kAckSize))) {
                 WarnSuccess(window_, tr("设置成功"));
-            else
+                // Restored: the panel is made to show what the reader holds now.
+                if (std::exchange(awaiting_, Awaiting::Nothing) == Awaiting::FactoryReset)
+                    QMetaObject::invokeMethod(this, [this] { RunHandler(window_, [this] { Query(); }); }, Qt::QueuedConnection);
+            } else {
                 Warn(window_, tr("设置失败"));
+            }
+            awaiting_ = Awaiting::Nothing;
             break;
         case PartKind::BadReport: // logged only
         case PartKind::Echo:

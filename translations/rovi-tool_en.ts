@@ -625,6 +625,10 @@ The port does not exist or is in use</translation>
         <translation>Port %1 disconnected</translation>
     </message>
     <message>
+        <source>串口:%1 已关闭（%2）</source>
+        <translation>Port %1 closed (%2)</translation>
+    </message>
+    <message>
         <source>正在连接 %1…</source>
         <translation>Connecting to %1…</translation>
     </message>
@@ -687,6 +691,10 @@ The port does not exist or is in use</translation>
     <message>
         <source>无法写入记录文件 %1</source>
         <translation>Cannot write the record file %1</translation>
+    </message>
+    <message>
+        <source>未发送（串口未打开）：%1</source>
+        <translation>Not sent (the port is not open): %1</translation>
     </message>
     <message>
         <source>发送失败</source>

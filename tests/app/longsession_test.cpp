@@ -75,6 +75,32 @@ TEST_F(SessionFixture, AnUnpluggedReaderIsReopenedWhenItComesBack)
     EXPECT_TRUE(recorder.messages.empty());
 }
 
+// 打开串口 with the reader not plugged in: the box says why, the status
+// says the port is closed and why, and with 断线自动重连 on the port opens
+// once the reader is plugged in.
+TEST_F(SessionFixture, AFailedOpenSaysWhyAndIsWatchedForWhenReconnectIsOn)
+{
+    MainWindow window;
+    window.show();
+    window.SetReconnect(true);
+    test::UsePort(window, Link());
+    window.OpenPort();
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_TRUE(recorder.messages[0].text.startsWith("串口打开失败或者此串口已经被占用"));
+    EXPECT_EQ(window.StatusText(), QString::fromStdString("串口:" + Link() + " 已关闭（设备 " + Link() + " 不存在）"));
+    EXPECT_TRUE(window.Reconnecting());
+    auto reader = Plug();
+    ASSERT_TRUE(WaitUntil([&] { return window.Link().IsOpen(); }));
+    EXPECT_EQ(window.StatusText(), Summary());
+    EXPECT_EQ(recorder.messages.size(), 1u);
+
+    window.ClosePortClicked();
+    reader.reset();
+    window.SetReconnect(false);
+    window.OpenPort();
+    EXPECT_FALSE(window.Reconnecting()) << "not watched for with 断线自动重连 off";
+}
+
 TEST_F(SessionFixture, AReplugWhileAReplyIsAwaitedEndsInTheTimeOutThenWorks)
 {
     auto reader = Plug();

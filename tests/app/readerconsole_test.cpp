@@ -283,13 +283,39 @@ TEST_F(ConsoleFixture, ABlankRawLineDoesNothing)
     EXPECT_EQ(pty.Read(1, 200), "");
 }
 
+// Nothing leaves a closed port: the log says so instead of showing the
+// frame as sent, the mirrors keep what they show, and the time-out follows.
 TEST_F(ConsoleFixture, SendingWithThePortClosedTimesOut)
 {
+    Reply("\xFE\xF1\x00\x05\x42\x01\x04\x20\x03\x45\xB4\xFF"s);
     window.Link().StopPort();
-    c.factoryResetButton->click();
-    EXPECT_EQ(Lines(mc.hexLog), 1);
+    c.queryButton->click();
+    EXPECT_EQ(Lines(mc.hexLog), 2);
+    EXPECT_EQ(LastLine(mc.hexLog), "未发送（串口未打开）：FE F1 00 00 00 00 00 00 00 00 00 FF");
+    EXPECT_EQ(c.Mirror(Field::id_addr)->text(), "05");
     ASSERT_TRUE(WaitUntil([&] { return !recorder.messages.empty(); }, 3000));
     EXPECT_EQ(recorder.Texts(), QStringList{"发送失败"});
+}
+
+// A factory reset that succeeds is followed by a query, so the panel shows
+// what the reader holds now; a refused one is not.
+TEST_F(ConsoleFixture, ASuccessfulFactoryResetIsFollowedByAQuery)
+{
+    const std::string query = "\xFE\xF1\x00\x00\x00\x00\x00\x00\x00\x00\x00\xFF"s;
+    c.factoryResetButton->click();
+    EXPECT_EQ(pty.Read(kFrameSize, 2000), "\xFE\xF1\x80\x00\x00\x00\x00\x00\x00\x00\x80\xFF"s);
+    Reply("\xFE\xF1\x00\xFF"s);
+    Pump(200); // the query goes out from the event loop
+    EXPECT_EQ(pty.Read(kFrameSize, 2000), query);
+    Reply("\xFE\xF1\x00\x01\x41\x01\x04\x20\x03\x05\x6F\xFF"s);
+    EXPECT_EQ(c.Mirror(Field::id_addr)->text(), "01");
+    EXPECT_EQ(recorder.Texts(), QStringList{"设置成功"});
+
+    c.factoryResetButton->click();
+    pty.Read(kFrameSize, 2000);
+    Reply("\xFE\xF1\x01\xFF"s);
+    Pump(200);
+    EXPECT_EQ(pty.Read(kFrameSize, 300), "") << "no query after a refusal";
 }
 
 // A line that keeps sending lone acknowledgements: each comes while the box
