@@ -46,7 +46,7 @@ public:
 
     explicit CardTally(TimePoint start);
 
-    // One read of `card` (its bytes, see CardReadRule) at `when`. Returns
+    // One read of `card` (its bytes, a card record ChunkCutter found) at `when`. Returns
     // the card's row, or nothing when the card is new and the table full.
     // A time before the latest one given counts as the latest: the tally's
     // clock never runs back.
