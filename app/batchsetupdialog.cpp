@@ -153,6 +153,9 @@ BatchSetupDialog::BatchSetupDialog(const panel::ParamPanel &panel, QWidget *pare
         nextButton_->setText(tr("下一台"));
         nextButton_->setToolTip(tr("端口一直都在时：下一台读卡器已接好"));
         batchTable_->setHorizontalHeaderLabels({QStringLiteral("#"), tr("时间"), QStringLiteral("ID"), tr("结果"), tr("报告")});
+        for (int row = 0; row < batchTable_->rowCount(); ++row) // the results in the new language
+            if (QTableWidgetItem *result = batchTable_->item(row, kResult))
+                result->setText(ResultWords(static_cast<BatchSetup::Verdict>(result->data(Qt::UserRole).toInt())));
         labels[0]->setText(tr("参数"));
         labels[1]->setText(tr("起始 ID"));
         labels[2]->setText(tr("数量"));
@@ -244,7 +247,7 @@ void BatchSetupDialog::OnReader(const BatchSetup::Reader &reader)
     }
     if (!reader.Ok())
         report = ToQ(reader.problem) + (report.isEmpty() ? QString() : tr("；") + report);
-    AddRow(reader, ResultWords(reader.verdict), report);
+    AddRow(reader, report);
     const bool ok = reader.Ok();
     const bool garbled = reader.verdict == BatchSetup::Verdict::Garbled;
     unplug_text_ = [ok, garbled, id = reader.id.value_or(0)] {
@@ -255,16 +258,18 @@ void BatchSetupDialog::OnReader(const BatchSetup::Reader &reader)
     };
 }
 
-void BatchSetupDialog::AddRow(const BatchSetup::Reader &reader, const QString &result, const QString &report)
+void BatchSetupDialog::AddRow(const BatchSetup::Reader &reader, const QString &report)
 {
     const int row = batchTable_->rowCount();
     batchTable_->insertRow(row);
     const QString cells[kColumns] = {QString::number(row + 1), reader.when.toString(QStringLiteral("HH:mm:ss")),
-                                     QString::number(reader.id.value_or(0)), result, report};
+                                     QString::number(reader.id.value_or(0)), ResultWords(reader.verdict), report};
     for (int c = 0; c < kColumns; ++c) {
         auto *item = new QTableWidgetItem(cells[c]);
         if (!reader.Ok())
             item->setBackground(QColor(255, 210, 210));
+        if (c == kResult) // said again when the language changes
+            item->setData(Qt::UserRole, static_cast<int>(reader.verdict));
         batchTable_->setItem(row, c, item);
     }
     batchTable_->scrollToBottom();

@@ -71,7 +71,7 @@ private:
     void OnState(BatchSetup::State state);
     void OnReader(const BatchSetup::Reader &reader);
     void OnEnded(BatchSetup::End end);
-    void AddRow(const BatchSetup::Reader &reader, const QString &result, const QString &report);
+    void AddRow(const BatchSetup::Reader &reader, const QString &report);
     // A status line, made again when the language changes.
     using StatusText = std::function<QString()>;
     void ShowStatus(StatusText status);

@@ -31,6 +31,8 @@ std::string BatchRecordLine(const BatchRow &row)
         csv += ",";
         if (row.report)
             csv += Quoted(ValueText(static_cast<Field>(i), FieldBytesOf(*row.report)[i]).value_or(""));
+        else if (static_cast<Field>(i) == Field::id_addr && row.id)
+            csv += Quoted(std::to_string(*row.id));
     }
     return csv + "," + (row.report ? HexLine(AsBytes(*row.report)) : "") + "," + Quoted(row.detail) + "\r\n";
 }

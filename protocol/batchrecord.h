@@ -18,6 +18,7 @@ struct BatchRow {
     bool ok = false;
     std::optional<Frame> report; // read back to verify, when there was one
     std::string detail;          // what went wrong; empty when ok
+    std::optional<int> id = {};  // the ID the row was for: its id column when no report says it
 };
 
 // "time,port,result,ctrl,id,wiegand,format,baud,power,reread,send,raw,detail\r\n"

@@ -189,7 +189,7 @@ bool BatchSetup::Conclude(Reader reader)
     emit readerFinished(reader);
     return plan_.record.empty() ||
            AppendBatchRecord(plan_.record, {reader.when.toString(Qt::ISODateWithMs).toStdString(), plan_.port,
-                                            reader.Ok(), reader.report, reader.problem});
+                                            reader.Ok(), reader.report, reader.problem, reader.id});
 }
 
 } // namespace rovi

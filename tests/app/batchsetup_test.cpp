@@ -9,6 +9,7 @@
 #include "tests/support/qtwait.h"
 #include "tests/support/readersim.h"
 #include "tests/support/tempdir.h"
+#include "ui/translation.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -126,6 +127,14 @@ TEST_F(BatchFixture, ThreeReadersWithConsecutiveIdsOneRefusalAndRovicliSRecord)
     }
     EXPECT_TRUE(table->item(0, 4)->text().contains("id=17 wiegand=34 format=hex")) << table->item(0, 4)->text().toStdString();
     EXPECT_TRUE(recorder.messages.empty());
+    // The results follow the window's language, there and back.
+    UseLanguage(Language::English);
+    QCoreApplication::processEvents(); // the change reaches every window as a posted event
+    EXPECT_EQ(table->item(1, 3)->text(), "Refused");
+    EXPECT_EQ(table->item(0, 3)->text(), "Done");
+    UseLanguage(Language::Chinese);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(table->item(1, 3)->text(), "拒绝");
 
     QProcess cli;
     cli.start(QStringLiteral(ROVI_CLI_PATH), {"-p", QString::fromStdString(Link()), "provision", "--profile",
@@ -149,7 +158,7 @@ TEST_F(BatchFixture, ThreeReadersWithConsecutiveIdsOneRefusalAndRovicliSRecord)
     const auto from_cli = Rows(cli_csv);
     ASSERT_EQ(from_window.size(), 5u);
     EXPECT_EQ(from_window, from_cli);
-    EXPECT_NE(from_window[2].find(",failed,"), std::string::npos) << from_window[2];
+    EXPECT_NE(from_window[2].find(",failed,,\"18\","), std::string::npos) << "the refused reader's ID: " << from_window[2];
 }
 
 // Stopping leaves the window's port as it was: open again when it was open.

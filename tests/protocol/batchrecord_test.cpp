@@ -19,4 +19,7 @@ TEST(BatchRecord, RowsInTheRecordsColumns)
               "\"3s,leave\",\"0.5s\",FE F1 1A 11 42 02 04 2B 83 05 26 FF,\"\"\r\n");
     EXPECT_EQ(BatchRecordLine({"t", "COM3", false, std::nullopt, "the reader said \"no\""}),
               "t,\"COM3\",failed,,,,,,,,,,\"the reader said \"\"no\"\"\"\r\n");
+    // A failed reader's row carries the ID it was for, as the window's table does.
+    EXPECT_EQ(BatchRecordLine({"t", "COM3", false, std::nullopt, "no reply", 20}),
+              "t,\"COM3\",failed,,\"20\",,,,,,,,\"no reply\"\r\n");
 }
