@@ -41,6 +41,7 @@ void PrintJson(const CardTally &tally, int seconds, std::ostream &out)
             {"mean_interval_ms", interval ? QJsonValue(static_cast<qint64>(interval->count())) : QJsonValue()},
             {"per_minute", static_cast<qint64>(card.last_minute)},
             {"left", card.left},
+            {"departures", static_cast<qint64>(CardTally::Departures(card))},
         });
     }
     const QJsonObject result{{"seconds", seconds},

@@ -114,7 +114,7 @@ QVariant CardTableModel::data(const QModelIndex &index, int role) const
         return card.left ? QVariant(QApplication::palette().brush(QPalette::Disabled, QPalette::Text)) : QVariant();
     if (role == Qt::TextAlignmentRole) {
         const bool number = column == CardColumn::Reads || column == CardColumn::MeanInterval ||
-                            column == CardColumn::PerMinute;
+                            column == CardColumn::PerMinute || column == CardColumn::Departures;
         return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
     }
     if (role == kSortRole) {
@@ -129,6 +129,7 @@ QVariant CardTableModel::data(const QModelIndex &index, int role) const
         }
         case CardColumn::PerMinute: return card.last_minute;
         case CardColumn::State: return card.left ? 1 : 0;
+        case CardColumn::Departures: return QVariant::fromValue<qulonglong>(CardTally::Departures(card));
         }
     }
     if (role != Qt::DisplayRole)
@@ -144,6 +145,7 @@ QVariant CardTableModel::data(const QModelIndex &index, int role) const
     }
     case CardColumn::PerMinute: return QString::number(card.last_minute);
     case CardColumn::State: return ToQ(CardStateText(card.left));
+    case CardColumn::Departures: return QString::number(CardTally::Departures(card));
     }
     return {};
 }

@@ -6,6 +6,7 @@
 #include "ui/retranslate.h"
 #include "ui/savefile.h"
 
+#include <QDateTime>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -119,10 +120,15 @@ bool CardTestPage::ExportTo(const QString &path, QString *why)
 void CardTestPage::Export()
 {
     const QString path =
-        QFileDialog::getSaveFileName(this, tr("导出读卡测试"), tr("读卡测试.csv"), tr("CSV 文件 (*.csv)"));
+        QFileDialog::getSaveFileName(this, tr("导出读卡测试"), ExportName(QDateTime::currentDateTime()), tr("CSV 文件 (*.csv)"));
     QString why;
     if (!path.isEmpty() && !ExportTo(path, &why))
         Warn(this, tr("无法写入 %1").arg(path) + QLatin1Char('\n') + why);
+}
+
+QString CardTestPage::ExportName(const QDateTime &when)
+{
+    return tr("读卡测试-%1.csv").arg(when.toString(QStringLiteral("yyyy-MM-dd-HHmm")));
 }
 
 } // namespace rovi::panel

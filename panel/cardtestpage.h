@@ -9,6 +9,8 @@ class QLabel;
 class QPushButton;
 class QTableView;
 
+class QDateTime;
+
 namespace rovi::panel {
 
 // The card test page: which cards the reader reads, how many times, how
@@ -26,6 +28,9 @@ public:
     // The table as a CSV file (CardsCsv); false with the reason when it
     // cannot be written.
     bool ExportTo(const QString &path, QString *why);
+    // The name 导出… offers, with the date and time as the record files have
+    // theirs: "读卡测试-2026-12-11-1530.csv".
+    static QString ExportName(const QDateTime &when);
 
 private:
     void Export(); // 导出…: asks where, then ExportTo

@@ -14,7 +14,7 @@ constexpr const char *kContext = "CardSheet";
 constexpr std::array<const char *, kCardColumns> kTitles = {
     MarkedText("CardSheet", "卡号"),     MarkedText("CardSheet", "次数"),     MarkedText("CardSheet", "首次读到"),
     MarkedText("CardSheet", "最近读到"), MarkedText("CardSheet", "平均间隔"), MarkedText("CardSheet", "每分钟"),
-    MarkedText("CardSheet", "状态"),
+    MarkedText("CardSheet", "状态"),     MarkedText("CardSheet", "离开次数"),
 };
 
 // A CSV cell: quoted when it holds a separator, a quote or a line end;
@@ -92,10 +92,10 @@ std::string CardsCsv(const CardTally &tally)
         const CardTally::Card &card = tally.At(row);
         csv += CardCell(card.text) + ',' + std::to_string(card.reads) + ',' + LocalDayClock(card.first) + ',' +
                LocalDayClock(card.last) + ',' + IntervalSeconds(card) + ',' + std::to_string(card.last_minute) + ',' +
-               CsvCell(CardStateText(card.left)) + "\r\n";
+               CsvCell(CardStateText(card.left)) + ',' + std::to_string(CardTally::Departures(card)) + "\r\n";
     }
     if (tally.UnlistedReads() > 0)
-        csv += CsvCell(UnlistedText(tally.UnlistedReads())) + ',' + std::to_string(tally.UnlistedReads()) + ",,,,,\r\n";
+        csv += CsvCell(UnlistedText(tally.UnlistedReads())) + ',' + std::to_string(tally.UnlistedReads()) + ",,,,,,\r\n";
     return csv;
 }
 

@@ -12,8 +12,8 @@
 
 namespace rovi {
 
-enum class CardColumn { Card, Reads, First, Last, MeanInterval, PerMinute, State };
-inline constexpr int kCardColumns = 7;
+enum class CardColumn { Card, Reads, First, Last, MeanInterval, PerMinute, State, Departures };
+inline constexpr int kCardColumns = 8;
 
 // The column's title in the window's language (Translated, context "CardSheet").
 std::string CardColumnTitle(CardColumn column);

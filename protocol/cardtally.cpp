@@ -53,6 +53,15 @@ std::optional<std::size_t> CardTally::Add(std::string_view card, TimePoint when)
         CountInSecond(kNone, when);
     } else {
         Card &c = cards_[row];
+        if (c.reads > 0) {
+            const auto gap = when - c.last;
+            if (gap > leave_after_) {
+                ++c.returns;
+            } else {
+                c.present_gaps_total += gap;
+                ++c.present_gaps;
+            }
+        }
         ++c.reads;
         c.last = when;
         c.left = false;
@@ -215,10 +224,10 @@ std::vector<std::size_t> CardTally::TakeChanged()
 
 std::optional<std::chrono::milliseconds> CardTally::MeanInterval(const Card &card)
 {
-    if (card.reads < 2)
+    if (card.present_gaps == 0)
         return std::nullopt;
-    return std::chrono::duration_cast<std::chrono::milliseconds>(card.last - card.first) /
-           static_cast<std::int64_t>(card.reads - 1);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(card.present_gaps_total) /
+           static_cast<std::int64_t>(card.present_gaps);
 }
 
 } // namespace rovi

@@ -36,6 +36,11 @@ public:
         TimePoint last{};
         std::uint32_t last_minute = 0; // reads in the last kMinute
         bool left = false;             // not read for longer than the leave time
+        std::uint64_t returns = 0;     // reads that came after longer than the leave time: back after leaving
+        // The gaps between reads while present (no longer than the leave
+        // time), for the mean interval.
+        Clock::duration present_gaps_total{};
+        std::uint64_t present_gaps = 0;
     };
 
     static constexpr std::size_t kMaxCards = 100000;
@@ -72,8 +77,13 @@ public:
     // Rows whose shown values changed since the last call, each once.
     std::vector<std::size_t> TakeChanged();
 
-    // The mean time between a card's reads; nothing before its second read.
+    // The mean time between a card's reads while it was present (a gap
+    // longer than the leave time, while it was away, does not count);
+    // nothing before two reads close enough.
     static std::optional<std::chrono::milliseconds> MeanInterval(const Card &card);
+    // How many times the card left: came back after leaving, and once more
+    // while it is away now.
+    static std::uint64_t Departures(const Card &card) { return card.returns + (card.left ? 1 : 0); }
 
 private:
     static constexpr std::uint32_t kNone = UINT32_MAX;

@@ -67,6 +67,10 @@
         <translation>State</translation>
     </message>
     <message>
+        <source>离开次数</source>
+        <translation>Times left</translation>
+    </message>
+    <message>
         <source>离开</source>
         <translation>Left</translation>
     </message>
@@ -876,8 +880,8 @@ The port does not exist or is in use</translation>
         <translation>Export the card test</translation>
     </message>
     <message>
-        <source>读卡测试.csv</source>
-        <translation>card-test.csv</translation>
+        <source>读卡测试-%1.csv</source>
+        <translation>card-test-%1.csv</translation>
     </message>
     <message>
         <source>CSV 文件 (*.csv)</source>

@@ -9,6 +9,7 @@
 #include "tests/support/tempdir.h"
 
 #include <QAccessible>
+#include <QDateTime>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPalette>
@@ -67,6 +68,8 @@ TEST_F(PageFixture, RowsFollowTheReadsAndACardLeftIsGreyed)
     now += 2500ms;
     ASSERT_TRUE(test::WaitUntil([&] { return Shown(RowOf("02 00 BC 61 4E 9F 03"), CardColumn::State) == "离开"; }, 2000));
     EXPECT_EQ(Shown(RowOf("00BC614E"), CardColumn::State), "在场");
+    EXPECT_EQ(Shown(RowOf("02 00 BC 61 4E 9F 03"), CardColumn::Departures), "1");
+    EXPECT_EQ(Shown(RowOf("00BC614E"), CardColumn::Departures), "0");
     const QVariant grey = table->model()->index(RowOf("02 00 BC 61 4E 9F 03"), 0).data(Qt::ForegroundRole);
     EXPECT_EQ(grey.value<QBrush>().color(), QPalette().color(QPalette::Disabled, QPalette::Text));
     EXPECT_FALSE(table->model()->index(RowOf("00BC614E"), 0).data(Qt::ForegroundRole).isValid());
@@ -109,6 +112,7 @@ TEST_F(PageFixture, ExportWritesTheCsvAndRefusesWhatIsNoPlainFile)
     const QString path = QString::fromStdString((dir.Path() / "cards.csv").string());
     QString why;
     ASSERT_TRUE(page.ExportTo(path, &why)) << why.toStdString();
+    EXPECT_EQ(panel::CardTestPage::ExportName(QDateTime(QDate(2026, 12, 11), QTime(15, 30, 59))), "读卡测试-2026-12-11-1530.csv");
     const std::string saved = test::ReadAll(path.toStdString());
     EXPECT_EQ(saved, CardsCsv(page.Model().Tally()));
     EXPECT_EQ(saved.rfind("\xEF\xBB\xBF卡号,", 0), 0u);

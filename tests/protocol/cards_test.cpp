@@ -79,6 +79,23 @@ TEST(CardTally, ACardLeavesWhenNotReadForLongerThanTheLeaveTimeAndComesBack)
     EXPECT_TRUE(tally.Still());
 }
 
+// A card that left and came back: each time it left is counted, and its
+// mean interval is over the times it was present, not the time away.
+TEST(CardTally, ACardThatLeftCountsItsDeparturesAndItsMeanIntervalWhilePresent)
+{
+    CardTally tally(kStart);
+    for (const auto at : {1000ms, 2000ms, 3000ms, 20000ms, 21000ms, 40000ms})
+        tally.Add("A", kStart + at);
+    const CardTally::Card &a = tally.At(0);
+    EXPECT_EQ(CardTally::Departures(a), 2u);
+    EXPECT_EQ(CardTally::MeanInterval(a), 1000ms);
+    tally.Advance(kStart + 45s);
+    EXPECT_EQ(CardTally::Departures(tally.At(0)), 3u) << "away now: a third time";
+    tally.Add("A", kStart + 46s);
+    EXPECT_EQ(CardTally::Departures(tally.At(0)), 3u);
+    EXPECT_EQ(CardTally::MeanInterval(tally.At(0)), 1000ms);
+}
+
 TEST(CardTally, PerMinuteCountsOnlyTheLastSixtySecondsAndTheRateTheLastTen)
 {
     CardTally tally(kStart);
@@ -145,9 +162,9 @@ TEST(CardsCsv, ExcelReadyBytes)
     const std::string csv = CardsCsv(tally);
     const auto at = [](std::chrono::milliseconds ms) { return LocalDayClock(kStart + ms); };
     EXPECT_EQ(csv, "\xEF\xBB\xBF"
-                   "卡号,次数,首次读到,最近读到,平均间隔(秒),每分钟,状态\r\n"
-                   "00BC614E,2," + at(1000ms) + "," + at(2500ms) + ",1.50,2,在场\r\n"
-                   "'=1+2,1," + at(1250ms) + "," + at(1250ms) + ",,1,离开\r\n");
+                   "卡号,次数,首次读到,最近读到,平均间隔(秒),每分钟,状态,离开次数\r\n"
+                   "00BC614E,2," + at(1000ms) + "," + at(2500ms) + ",1.50,2,在场,0\r\n"
+                   "'=1+2,1," + at(1250ms) + "," + at(1250ms) + ",,1,离开,1\r\n");
     // Local time to the millisecond, whatever the zone.
     EXPECT_TRUE(std::regex_match(at(1250ms), std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.250)"))) << at(1250ms);
     EXPECT_EQ(at(1250ms).substr(11), LocalClock(kStart + 1250ms));
@@ -156,7 +173,7 @@ TEST(CardsCsv, ExcelReadyBytes)
     for (std::size_t i = 0; i < CardTally::kMaxCards + 3; ++i)
         full.Add(std::to_string(i), kStart);
     const std::string tail = CardsCsv(full).substr(CardsCsv(full).rfind("\r\n", CardsCsv(full).size() - 3) + 2);
-    EXPECT_EQ(tail, "3 次读卡未列出,3,,,,,\r\n");
+    EXPECT_EQ(tail, "3 次读卡未列出,3,,,,,,\r\n");
     // Cards a spreadsheet would open as numbers keep their form; nothing
     // else becomes a formula.
     CardTally numbers(kStart);
