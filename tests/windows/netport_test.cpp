@@ -66,7 +66,8 @@ TEST(WinsockDeviceServer, ARefusedConnectionIsAnOpenFailure)
     }
 }
 
-// Keepalive with short times on every connection, read back from Winsock.
+// Keepalive with short times on every connection, read back from Winsock
+// as far as it can say.
 TEST(WinsockDeviceServer, EveryConnectionIsKeptAliveWithShortTimes)
 {
     const std::string tcp = Env("ROVI_TEST_NET_TCP");
@@ -77,6 +78,12 @@ TEST(WinsockDeviceServer, EveryConnectionIsKeptAliveWithShortTimes)
     std::printf("keepalive read back: on %d, idle %d s, interval %d s, probes %d, retransmission bound %d ms\n", held.on,
                 held.idle_s, held.interval_s, held.probes, held.user_timeout_ms);
     EXPECT_EQ(held.on, 1);
-    EXPECT_EQ(held.idle_s, 5);
-    EXPECT_EQ(held.interval_s, 2);
+    // Windows 10 reads the times back; Wine cannot (-1), and keeps them in
+    // the Linux socket underneath.
+    if (held.idle_s != -1)
+        EXPECT_EQ(held.idle_s, 5);
+    if (held.interval_s != -1)
+        EXPECT_EQ(held.interval_s, 2);
+    if (held.probes != -1)
+        EXPECT_EQ(held.probes, 3);
 }
