@@ -108,6 +108,12 @@ BatchSetupDialog::BatchSetupDialog(const panel::ParamPanel &panel, QWidget *pare
 
     batchStatus_ = new QLabel(this);
     batchStatus_->setObjectName(QStringLiteral("batchStatus"));
+    fieldsToSend_ = new QLabel(this);
+    fieldsToSend_->setObjectName(QStringLiteral("fieldsToSend"));
+    fieldsToSend_->setWordWrap(true);
+    fieldsToSend_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    connect(profileSource_, &QComboBox::currentIndexChanged, this, [this] { ShowFieldsToSend(); });
+    connect(profilePath_, &QLineEdit::textChanged, this, [this] { ShowFieldsToSend(); });
     batchTable_ = new QTableWidget(0, kColumns, this);
     batchTable_->setObjectName(QStringLiteral("batchTable"));
     batchTable_->verticalHeader()->hide();
@@ -126,6 +132,7 @@ BatchSetupDialog::BatchSetupDialog(const panel::ParamPanel &panel, QWidget *pare
     for (QLabel *&label : labels)
         label = new QLabel;
     form->addRow(labels[0], source);
+    form->addRow(QString(), fieldsToSend_);
     form->addRow(labels[1], firstId_);
     form->addRow(labels[2], readerCount_);
     form->addRow(QString(), verifyAfterSet_);
@@ -162,6 +169,7 @@ BatchSetupDialog::BatchSetupDialog(const panel::ParamPanel &panel, QWidget *pare
         labels[3]->setText(tr("记录文件"));
         if (status_)
             batchStatus_->setText(status_());
+        ShowFieldsToSend();
     });
     OnState(BatchSetup::State::Idle);
     ShowStatus([] { return QString(); });
@@ -181,20 +189,54 @@ void BatchSetupDialog::done(int result)
     QDialog::done(result);
 }
 
-bool BatchSetupDialog::LoadFields(QString *why)
+std::optional<std::vector<FieldValue>> BatchSetupDialog::FieldsToSend(QString *why) const
 {
     std::optional<std::vector<FieldValue>> values;
     if (profileSource_->currentIndex() == 0)
         values = FieldsSetBy(panel::SetAllFields(panel_.Snapshot()));
     else if (!(values = ReadProfileFile(profilePath_->text(), why))) {
         *why = tr("参数文件有误：") + *why;
-        return false;
+        return std::nullopt;
     }
-    fields_.clear();
+    std::vector<FieldValue> fields;
     for (const FieldValue &v : *values)
         if (v.field != Field::id_addr) // each reader's own ID takes its place
-            fields_.push_back(v);
+            fields.push_back(v);
+    return fields;
+}
+
+bool BatchSetupDialog::LoadFields(QString *why)
+{
+    auto fields = FieldsToSend(why);
+    if (!fields)
+        return false;
+    fields_ = std::move(*fields);
     return true;
+}
+
+void BatchSetupDialog::ShowFieldsToSend()
+{
+    QString why;
+    const auto fields = FieldsToSend(&why);
+    if (!fields)
+        fieldsToSend_->setText(why);
+    else if (fields->empty())
+        fieldsToSend_->setText(tr("发送：只有 ID"));
+    else
+        fieldsToSend_->setText(tr("发送：%1（和 ID）").arg(ToQ(Words(*fields))));
+}
+
+void BatchSetupDialog::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !Running())
+        ShowFieldsToSend();
+}
+
+void BatchSetupDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    ShowFieldsToSend();
 }
 
 bool BatchSetupDialog::Start()

@@ -58,6 +58,14 @@ public:
     // batch stops with it.
     void done(int result) override;
 
+protected:
+    // Coming back to the dialog (the panel may have changed meanwhile): the
+    // fields to send are said again.
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+public:
+
     // A present port that cannot be opened this many looks in a row is said so.
     static constexpr int kOpenFailuresSaid = 10;
 
@@ -77,6 +85,10 @@ private:
     void ShowStatus(StatusText status);
     StatusText WaitingText() const;
     bool LoadFields(QString *why);
+    // The fields 开始 would send (the ID aside), or nothing and why.
+    std::optional<std::vector<FieldValue>> FieldsToSend(QString *why) const;
+    // Says them under the source, as the report printer says fields.
+    void ShowFieldsToSend();
 
     const panel::ParamPanel &panel_;
     settings::PortSettings port_settings_;
@@ -95,6 +107,7 @@ private:
     QPushButton *stopButton_;
     QPushButton *nextButton_;
     QLabel *batchStatus_;
+    QLabel *fieldsToSend_;
     StatusText status_;
     QTableWidget *batchTable_;
 };

@@ -382,6 +382,14 @@ The port does not exist or is in use</translation>
 <context>
     <name>rovi::BatchSetupDialog</name>
     <message>
+        <source>发送：只有 ID</source>
+        <translation>Sent: the ID only</translation>
+    </message>
+    <message>
+        <source>发送：%1（和 ID）</source>
+        <translation>Sent: %1 (and the ID)</translation>
+    </message>
+    <message>
         <source>成功</source>
         <translation>Done</translation>
     </message>

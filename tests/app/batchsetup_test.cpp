@@ -3,6 +3,7 @@
 #include "app/batchsetupdialog.h"
 #include "tests/support/window.h"
 #include "app/mainwindow.h"
+#include "tests/support/controls.h"
 #include "tests/support/filetargets.h"
 #include "tests/support/files.h"
 #include "tests/support/messagerecorder.h"
@@ -301,6 +302,27 @@ TEST_F(BatchFixture, StoppedWhileSettingTheRecordSaysWhatIsKnown)
         std::filesystem::remove(Link());
     }
     EXPECT_TRUE(recorder.messages.empty());
+}
+
+// The fields 开始 will send are in view before it: the panel's (a rate
+// left from an earlier reader shows), or a profile's, or why it cannot.
+TEST_F(BatchFixture, TheFieldsToSendAreShownBeforeTheStart)
+{
+    MainWindow window;
+    window.show();
+    test::PanelControls panel(&window);
+    panel.Mirror(Field::baud)->setText("05");
+    panel.Mirror(Field::wiegand)->setText("42");
+    window.ShowBatchSetup();
+    BatchSetupDialog *batch = window.BatchSetup();
+    auto *said = Child<QLabel>(batch, "fieldsToSend");
+    EXPECT_EQ(said->text(), "发送：wiegand=34 baud=19200（和 ID）");
+    std::ofstream(dir.Path() / "site.rovi") << "format=hex\nsend=1s\n";
+    Child<QComboBox>(batch, "profileSource")->setCurrentIndex(1);
+    Child<QLineEdit>(batch, "profilePath")->setText(QString::fromStdString((dir.Path() / "site.rovi").string()));
+    EXPECT_EQ(said->text(), "发送：format=hex send=1s（和 ID）");
+    Child<QLineEdit>(batch, "profilePath")->setText(QString::fromStdString((dir.Path() / "none.rovi").string()));
+    EXPECT_TRUE(said->text().startsWith("参数文件有误：")) << said->text().toStdString();
 }
 
 // The IDs run out at 240: the batch stops there, said so, after the reader
