@@ -3,6 +3,7 @@
 #include "profilefile.h"
 
 #include "panel/commandrules.h"
+#include "protocol/batchrecord.h"
 #include "panel/parampanel.h"
 #include "ui/messages.h"
 #include "ui/qtext.h"
@@ -23,6 +24,8 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace rovi {
 
@@ -248,6 +251,16 @@ bool BatchSetupDialog::Start()
         Warn(this, why);
         return false;
     }
+    // IDs this run would give that today's record has readers set to already.
+    const int first = firstId_->value();
+    const int last = readerCount_->value() > 0 ? std::min(kIdMax, first + readerCount_->value() - 1) : kIdMax;
+    QStringList taken;
+    for (const int id : IdsSetInFile(ToStd(recordPath_->text())))
+        if (id >= first && id <= last)
+            taken << QString::number(id);
+    if (!taken.isEmpty() &&
+        !AskYesNo(this, tr("记录中已有读卡器设置为 ID %1。仍然从 ID %2 开始吗？").arg(taken.join(tr("、")), QString::number(first))))
+        return false;
     BatchSetup::Plan plan;
     plan.port = port_settings_.port;
     plan.line = settings::LineOf(port_settings_, ReaderLine(kFactoryBaudRate));
@@ -328,6 +341,11 @@ void BatchSetupDialog::OnEnded(BatchSetup::End end)
     case BatchSetup::End::RecordFailed: ShowStatus([] { return tr("记录文件无法写入，已停止"); }); break;
     }
     emit portReleased();
+    // The next run starts at the next ID no reader has taken.
+    const BatchSetup::Plan &plan = batch_.CurrentPlan();
+    if (plan.firstId && end != BatchSetup::End::IdsUsedUp)
+        if (const auto next = NextUnusedId(batch_.NextId(), IdsSetInFile(plan.record)))
+            firstId_->setValue(*next);
     if (end == BatchSetup::End::RecordFailed)
         Warn(this, tr("无法写入记录文件 %1").arg(ToQ(batch_.CurrentPlan().record)) + QLatin1Char('\n') +
                        tr("已停止；表中的结果都在。"));

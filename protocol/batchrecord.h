@@ -8,6 +8,8 @@
 #include "frame.h"
 
 #include <optional>
+#include <set>
+#include <string_view>
 #include <string>
 
 namespace rovi {
@@ -30,5 +32,14 @@ std::string BatchRecordLine(const BatchRow &row);
 // record take turns), the header first when the file is new or empty. False
 // when it cannot be written.
 bool AppendBatchRecord(const std::string &file, const BatchRow &row);
+
+// The IDs the readers of a record's successful rows were set to, from its
+// text; rows that cannot be read are passed over.
+std::set<int> IdsSetIn(std::string_view record);
+// The same from the record file; none when it cannot be read (a new day)
+// or is no plain file.
+std::set<int> IdsSetInFile(const std::string &file);
+// The first ID from `from` on that none of `used` is; nothing past 240.
+std::optional<int> NextUnusedId(int from, const std::set<int> &used);
 
 } // namespace rovi

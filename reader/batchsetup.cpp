@@ -74,6 +74,8 @@ bool BatchSetup::Stop()
                                                           ", not verified")
                                          : ThisReader(Verdict::StoppedUnanswered,
                                                       "stopped before the reader answered: it may have taken " + id));
+        if (plan_.firstId)
+            ++next_id_; // it may have it: a next run starts past it
     }
     Finish(End::Stopped);
     return recorded;

@@ -382,6 +382,14 @@ The port does not exist or is in use</translation>
 <context>
     <name>rovi::BatchSetupDialog</name>
     <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>记录中已有读卡器设置为 ID %1。仍然从 ID %2 开始吗？</source>
+        <translation>The record has readers set to ID %1 already. Start from ID %2 all the same?</translation>
+    </message>
+    <message>
         <source>发送：只有 ID</source>
         <translation>Sent: the ID only</translation>
     </message>

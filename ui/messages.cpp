@@ -42,6 +42,32 @@ void SetMessagePresenter(MessagePresenter presenter)
 
 namespace {
 
+QuestionPresenter &Questions()
+{
+    static QuestionPresenter presenter;
+    return presenter;
+}
+
+} // namespace
+
+void SetQuestionPresenter(QuestionPresenter presenter)
+{
+    Questions() = std::move(presenter);
+}
+
+bool AskYesNo(QWidget *owner, const QString &text)
+{
+    const MessageRequest request{owner, kAppTitle, text, MessageIcon::Warning};
+    if (Questions())
+        return Questions()(request);
+    QMessageBox box(QMessageBox::Question, request.title, request.text, QMessageBox::Yes | QMessageBox::No, owner);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+namespace {
+
 // Shows the request modally.
 void Present(const MessageRequest &request)
 {

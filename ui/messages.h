@@ -37,6 +37,12 @@ void SetMessagePresenter(MessagePresenter presenter);
 // dispatching events, so receive events and timers run while it is open.
 void ShowMessage(const MessageRequest &request);
 
+// A question with Yes and No (No the default, as Escape answers): true for
+// Yes. Tests answer it through their own presenter.
+using QuestionPresenter = std::function<bool(const MessageRequest &)>;
+void SetQuestionPresenter(QuestionPresenter presenter);
+bool AskYesNo(QWidget *owner, const QString &text);
+
 // One box for a kind of message that must never nest: the messages that
 // received data raises. The first opens a modal box, without a loop of its
 // own: the handler that raised it returns at once. While it is open, later

@@ -304,6 +304,37 @@ TEST_F(BatchFixture, StoppedWhileSettingTheRecordSaysWhatIsKnown)
     EXPECT_TRUE(recorder.messages.empty());
 }
 
+// Stopped after a reader, the first ID moves on to the next unused one; a
+// start that would give an ID today's record has readers set to already
+// asks first, and No starts nothing.
+TEST_F(BatchFixture, AStopMovesTheFirstIdOnAndAReusedIdIsAskedAbout)
+{
+    MainWindow window;
+    BatchSetupDialog *batch = OpenBatch(window, 17, 0, (dir.Path() / "r.csv").string());
+    auto *first = Child<QSpinBox>(batch, "firstId");
+    auto *table = Child<QTableWidget>(batch, "batchTable");
+    ASSERT_TRUE(batch->Start());
+    {
+        auto sim = Plug(false);
+        ASSERT_TRUE(WaitUntil([&] { return table->rowCount() == 1; }, 10000));
+    }
+    Child<QPushButton>(batch, "stopButton")->click();
+    EXPECT_EQ(first->value(), 18);
+    EXPECT_TRUE(recorder.questions.empty());
+
+    first->setValue(16); // would reach 17 again
+    recorder.answer = false;
+    EXPECT_FALSE(batch->Start());
+    EXPECT_FALSE(batch->Running());
+    ASSERT_EQ(recorder.questions.size(), 1u);
+    EXPECT_EQ(recorder.questions[0].text, "记录中已有读卡器设置为 ID 17。仍然从 ID 16 开始吗？");
+    recorder.answer = true;
+    EXPECT_TRUE(batch->Start());
+    EXPECT_TRUE(batch->Running());
+    batch->Stop();
+    EXPECT_TRUE(recorder.messages.empty());
+}
+
 // The fields 开始 will send are in view before it: the panel's (a rate
 // left from an earlier reader shows), or a profile's, or why it cannot.
 TEST_F(BatchFixture, TheFieldsToSendAreShownBeforeTheStart)

@@ -8,6 +8,23 @@ using namespace rovi;
 
 // The columns rovi-cli provision has always written: a row read back, a
 // failed one without a report, quotes in a text doubled.
+// The IDs a record's readers were set to: successful rows only, whatever
+// their port's name holds.
+TEST(BatchRecord, TheIdsSetAreReadBackAndTheNextUnusedOneFound)
+{
+    const Frame seventeen = SetFrameFor({{Field::id_addr, 17}, {Field::wiegand, 0x42}});
+    const Frame nineteen = SetFrameFor({{Field::id_addr, 19}});
+    const std::string record = BatchRecordHeader() +
+                               BatchRecordLine({"t1", "tcp://a,\"b\":1", true, seventeen, ""}) +
+                               BatchRecordLine({"t2", "COM3", false, std::nullopt, "no reply", 18}) +
+                               BatchRecordLine({"t3", "COM3", true, nineteen, ""}) + "a line cut sho";
+    EXPECT_EQ(IdsSetIn(record), (std::set<int>{17, 19}));
+    EXPECT_EQ(NextUnusedId(17, {17, 19}), 18);
+    EXPECT_EQ(NextUnusedId(19, {17, 19, 20}), 21);
+    EXPECT_EQ(NextUnusedId(240, {240}), std::nullopt);
+    EXPECT_TRUE(IdsSetInFile("/nonexistent/rovi-batch.csv").empty());
+}
+
 TEST(BatchRecord, RowsInTheRecordsColumns)
 {
     EXPECT_EQ(BatchRecordHeader(), "time,port,result,ctrl,id,wiegand,format,baud,power,reread,send,raw,detail\r\n");

@@ -88,7 +88,7 @@ TEST_F(SettingsFixture, AutoConnectToAnAbsentPortShowsTheFailureBox)
     window.show();
     EXPECT_FALSE(window.Link().IsOpen());
     ExpectOpenFailure(recorder, "设备 " + dir.Absent() + " 不存在");
-    EXPECT_TRUE(window.StatusText().isEmpty());
+    EXPECT_EQ(window.StatusText().toStdString(), "串口:" + dir.Absent() + " 已关闭（设备 " + dir.Absent() + " 不存在）");
 }
 
 TEST_F(SettingsFixture, ABusyPortNamesTheProgramThatHoldsIt)

@@ -13,8 +13,16 @@ public:
     MessageRecorder()
     {
         SetMessagePresenter([this](const MessageRequest &r) { messages.push_back(r); });
+        SetQuestionPresenter([this](const MessageRequest &r) {
+            questions.push_back(r);
+            return answer;
+        });
     }
-    ~MessageRecorder() { SetMessagePresenter(nullptr); }
+    ~MessageRecorder()
+    {
+        SetMessagePresenter(nullptr);
+        SetQuestionPresenter(nullptr);
+    }
 
     QStringList Texts() const
     {
@@ -25,6 +33,8 @@ public:
     }
 
     std::vector<MessageRequest> messages;
+    std::vector<MessageRequest> questions;
+    bool answer = false; // how questions are answered
 };
 
 } // namespace rovi::test
