@@ -405,6 +405,9 @@ void MainWindow::ShowReaderSearch()
             [this](const QString &port, int rate, const Frame &report) {
                 RunHandler(this, [&] { UseFoundReader(ToStd(port), rate, report); });
             });
+    // The window's own port, when the search is to look at it too: lent as to a batch.
+    connect(&dialog, &ReaderSearchDialog::portNeeded, this, &MainWindow::LendPort);
+    connect(&dialog, &ReaderSearchDialog::portReleased, this, &MainWindow::TakePortBack);
     dialog.exec();
 }
 

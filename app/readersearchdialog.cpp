@@ -10,10 +10,14 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
+
+#include <algorithm>
+#include <utility>
 
 namespace rovi {
 
@@ -78,10 +82,26 @@ ReaderSearchDialog::ReaderSearchDialog(QWidget *owner, const QString &in_use, st
     ports_label->setGeometry(16, 10, 200, 18);
     ports_ = new QListWidget(this);
     ports_->setObjectName(QStringLiteral("searchPorts"));
-    ports_->setGeometry(16, 30, 330, 120);
+    ports_->setGeometry(16, 30, 330, 92);
     ports_->setAccessibleName(tr("串口"));
     ports_label->setBuddy(ports_);
+    in_use_ = in_use;
     FillPorts(in_use, server);
+    // Any port by name, as 打开串口 takes it: a path, COMn, a device server.
+    auto *typed = new QLineEdit(this);
+    typed->setObjectName(QStringLiteral("searchPortInput"));
+    typed->setGeometry(16, 128, 250, 24);
+    typed->setPlaceholderText(QStringLiteral("tcp://HOST:PORT"));
+    typed->setAccessibleName(tr("添加串口"));
+    auto *add = new QPushButton(tr("添加"), this);
+    add->setObjectName(QStringLiteral("addPortButton"));
+    add->setGeometry(272, 127, 74, 26);
+    const auto add_typed = [this, typed] {
+        AddPort(typed->text().trimmed());
+        typed->clear();
+    };
+    connect(add, &QPushButton::clicked, this, add_typed);
+    connect(typed, &QLineEdit::returnPressed, this, add_typed);
 
     auto *rates_label = new QLabel(tr("波特率"), this);
     rates_label->setGeometry(362, 10, 180, 18);
@@ -151,6 +171,7 @@ ReaderSearchDialog::ReaderSearchDialog(QWidget *owner, const QString &in_use, st
                     tr("%1  （%2）").arg(port, ToQ(OpenFailureAdvice(DiagnoseOpenFailure(port.toStdString(), error)))));
     });
     connect(search_, &ReaderSearch::finished, this, [this] {
+        GiveBackPort();
         start_->setText(tr("开始搜索"));
         progress_->setValue(progress_->maximum());
         trying_->setText(found_.empty() ? tr("没有找到读卡器") : tr("找到 %1 台读卡器").arg(found_.size()));
@@ -162,13 +183,37 @@ ReaderSearchDialog::~ReaderSearchDialog()
     search_->Stop();
 }
 
+void ReaderSearchDialog::AddPort(const QString &name)
+{
+    if (name.isEmpty())
+        return;
+    for (int i = 0; i < ports_->count(); ++i)
+        if (ports_->item(i)->data(kPortRole).toString() == name) {
+            if (ports_->item(i)->flags() & Qt::ItemIsEnabled)
+                ports_->item(i)->setCheckState(Qt::Checked);
+            return;
+        }
+    const bool ours = name == in_use_;
+    AddPortRow(ports_, name, ours ? name + tr("  （本程序正在使用：勾选后搜索时借用）") : name, {}, true);
+    ports_->scrollToBottom();
+}
+
+void ReaderSearchDialog::GiveBackPort()
+{
+    if (std::exchange(lent_, false))
+        emit portReleased();
+}
+
 void ReaderSearchDialog::FillPorts(const QString &in_use, const QString &server)
 {
-    const QString in_use_words = tr("  （本程序正在使用，跳过）");
+    // The window's own port: not searched unless ticked, and then lent.
+    const QString in_use_words = tr("  （本程序正在使用：勾选后搜索时借用）");
     // One connection at a time: a server's second client would take the
     // line from the window (or be refused).
-    if (!server.isEmpty())
-        AddPortRow(ports_, server, server + tr("  （串口服务器）"), server == in_use ? in_use_words : QString(), true);
+    if (!server.isEmpty()) {
+        AddPortRow(ports_, server, server + tr("  （串口服务器）") + (server == in_use ? in_use_words : QString()), {},
+                   server != in_use);
+    }
     for (const PortEntry &port : Lister() ? Lister()() : ListPorts()) {
         const QString name = QString::fromStdString(port.by_id.empty() ? port.path : port.by_id);
         QString text = name;
@@ -177,12 +222,20 @@ void ReaderSearchDialog::FillPorts(const QString &in_use, const QString &server)
             text += QStringLiteral("  (") + words + QLatin1Char(')');
         const QString path = QString::fromStdString(port.path);
         QString skipped;
-        if (name == in_use || path == in_use)
-            skipped = in_use_words;
+        const bool ours = name == in_use || path == in_use;
+        if (ours)
+            text += in_use_words;
         else if (!port.holders.empty())
             skipped = tr("  （被 %1 占用，跳过）").arg(QString::fromStdString(port.holders.front().command));
-        AddPortRow(ports_, name, text, skipped, !path.startsWith(QStringLiteral("/dev/ttyS")));
+        AddPortRow(ports_, ours ? in_use : name, text, skipped, !ours && !path.startsWith(QStringLiteral("/dev/ttyS")));
     }
+    // The window's port, whatever it is (a path the system does not list, a
+    // device server not in the settings), is offered too.
+    bool listed = in_use.isEmpty();
+    for (int i = 0; i < ports_->count() && !listed; ++i)
+        listed = ports_->item(i)->data(kPortRole).toString() == in_use;
+    if (!listed)
+        AddPortRow(ports_, in_use, in_use + in_use_words, {}, false);
 }
 
 void ReaderSearchDialog::StartSearch()
@@ -206,12 +259,18 @@ void ReaderSearchDialog::StartSearch()
         return;
     }
     start_->setText(tr("停止"));
+    // The window's own port, ticked: the window lets it go first.
+    if (!in_use_.isEmpty() && std::find(ports.begin(), ports.end(), in_use_.toStdString()) != ports.end() && !lent_) {
+        lent_ = true;
+        emit portNeeded();
+    }
     search_->Start(ports, order);
 }
 
 void ReaderSearchDialog::StopSearch()
 {
     search_->Stop();
+    GiveBackPort();
     start_->setText(tr("开始搜索"));
     trying_->setText(tr("已停止"));
 }
@@ -233,6 +292,7 @@ void ReaderSearchDialog::UseChosen()
         return;
     const Answer chosen = found_[static_cast<std::size_t>(row)];
     search_->Stop(); // its ports are let go before the window opens the chosen one
+    GiveBackPort();
     emit useReader(chosen.port, chosen.rate, chosen.report);
     accept();
 }
@@ -240,6 +300,7 @@ void ReaderSearchDialog::UseChosen()
 void ReaderSearchDialog::done(int result)
 {
     search_->Stop();
+    GiveBackPort();
     QDialog::done(result);
 }
 

@@ -2,7 +2,9 @@
 
 // "搜索读卡器…": the reader search in the window. Lists the candidate ports
 // (USB and ACM adapters ticked; built-in ports listed but unticked; a busy
-// port, or the one the window has open, shown and skipped), the eight
+// port shown and skipped; the one the window has open unticked, lent by the
+// window for the search when ticked; any name 打开串口 takes, typed in and
+// added), the eight
 // rates (all ticked, the last used tried first), and what answered: port,
 // rate, ID and the settings in words. "使用此读卡器" hands the chosen one to
 // the window. Closing the dialog stops the search and lets every port go.
@@ -18,6 +20,7 @@
 
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
@@ -43,12 +46,18 @@ public:
 
     void StartSearch();
     void StopSearch();
+    // Adds a port typed by name (a path, COMn, tcp://, rfc2217://), ticked.
+    void AddPort(const QString &name);
     bool Searching() const;
     int Found() const;
 
 signals:
     // The reader of the chosen row: where it is, at which rate, and its settings.
     void useReader(const QString &port, int rate, const rovi::Frame &report);
+    // The window's own port is ticked: the window lets it go for the search
+    // (portNeeded) and takes it back once the search is over (portReleased).
+    void portNeeded();
+    void portReleased();
 
 protected:
     void done(int result) override;
@@ -61,6 +70,7 @@ private:
     };
     void FillPorts(const QString &in_use, const QString &server);
     void UseChosen();
+    void GiveBackPort();
 
     QListWidget *ports_;
     std::vector<QCheckBox *> rates_;
@@ -73,6 +83,8 @@ private:
     std::optional<int> last_rate_;
     std::vector<Answer> found_;
     int steps_ = 0;
+    QString in_use_;      // the window's open port
+    bool lent_ = false;   // the window has let it go for this search
 };
 
 } // namespace rovi

@@ -732,6 +732,18 @@ The port does not exist or is in use</translation>
 <context>
     <name>rovi::ReaderSearchDialog</name>
     <message>
+        <source>  （本程序正在使用：勾选后搜索时借用）</source>
+        <translation>  (this program&apos;s port: tick it to lend it to the search)</translation>
+    </message>
+    <message>
+        <source>添加串口</source>
+        <translation>Add a port</translation>
+    </message>
+    <message>
+        <source>添加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
         <source>韦根26</source>
         <translation>Wiegand 26</translation>
     </message>
@@ -818,10 +830,6 @@ The port does not exist or is in use</translation>
     <message>
         <source>找到 %1 台读卡器</source>
         <translation>Readers found: %1</translation>
-    </message>
-    <message>
-        <source>  （本程序正在使用，跳过）</source>
-        <translation>  (in use by this program: skipped)</translation>
     </message>
     <message>
         <source>  （被 %1 占用，跳过）</source>

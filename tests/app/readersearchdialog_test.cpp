@@ -13,6 +13,7 @@
 #include "tests/support/readersim.h"
 #include "tests/support/tempdir.h"
 
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
@@ -85,7 +86,8 @@ TEST(ReaderSearchDialog, ClosingItMidSearchLetsEveryPortGo)
 
 // Which ports the search offers: the one this program has open (by its
 // path or its stable name) and one another program holds are listed,
-// said so and never tried; a built-in ttyS port is offered unticked (on
+// said so and never tried (the window's own port is offered unticked, to be
+// lent when ticked); a built-in ttyS port is offered unticked (on
 // most machines it is a console or nothing); any other port is ticked.
 TEST(ReaderSearchDialog, SkipsPortsInUseAndLeavesBuiltInPortsUnticked)
 {
@@ -103,14 +105,14 @@ TEST(ReaderSearchDialog, SkipsPortsInUseAndLeavesBuiltInPortsUnticked)
         const char *rows[5]; // the shown text; a row ticked and enabled starts with '+', an unticked enabled '-', a disabled '!'
     } cases[] = {
         {QStringLiteral("/dev/ttyUSB0"),
-         {"!/dev/ttyUSB0  （本程序正在使用，跳过）", "+/dev/serial/by-id/usb-reader-1", "!/dev/ttyUSB2  （被 minicom 占用，跳过）",
+         {"-/dev/ttyUSB0  （本程序正在使用：勾选后搜索时借用）", "+/dev/serial/by-id/usb-reader-1", "!/dev/ttyUSB2  （被 minicom 占用，跳过）",
           "-/dev/ttyS0", "+/dev/ttyACM0"}},
         // The window names its port by the stable name, or by the device it points to.
         {QStringLiteral("/dev/serial/by-id/usb-reader-1"),
-         {"+/dev/ttyUSB0", "!/dev/serial/by-id/usb-reader-1  （本程序正在使用，跳过）", "!/dev/ttyUSB2  （被 minicom 占用，跳过）",
+         {"+/dev/ttyUSB0", "-/dev/serial/by-id/usb-reader-1  （本程序正在使用：勾选后搜索时借用）", "!/dev/ttyUSB2  （被 minicom 占用，跳过）",
           "-/dev/ttyS0", "+/dev/ttyACM0"}},
         {QStringLiteral("/dev/ttyUSB1"),
-         {"+/dev/ttyUSB0", "!/dev/serial/by-id/usb-reader-1  （本程序正在使用，跳过）", "!/dev/ttyUSB2  （被 minicom 占用，跳过）",
+         {"+/dev/ttyUSB0", "-/dev/serial/by-id/usb-reader-1  （本程序正在使用：勾选后搜索时借用）", "!/dev/ttyUSB2  （被 minicom 占用，跳过）",
           "-/dev/ttyS0", "+/dev/ttyACM0"}},
     };
     for (const auto &c : cases) {
@@ -128,5 +130,50 @@ TEST(ReaderSearchDialog, SkipsPortsInUseAndLeavesBuiltInPortsUnticked)
             }
         }
     }
+    ReaderSearchDialog::SetPortLister(nullptr);
+}
+
+// A port typed by name is searched too; the window's own port, ticked, is
+// lent by the window for the search and opened again after it.
+TEST(ReaderSearchDialog, ATypedPortAndTheWindowsOwnPortLentForTheSearch)
+{
+    test::TempDir dir;
+    test::MessageRecorder recorder;
+    test::ReaderSim typed_reader({"--baud", "19200"});
+    test::ReaderSim own_reader;
+    ReaderSearchDialog::SetPortLister([] { return std::vector<PortEntry>{}; });
+    MainWindow window;
+    window.show();
+    settings::PortSettings s = window.CurrentPortSettings();
+    s.port = own_reader.Path();
+    window.SetPortSettings(s);
+    window.OpenPort();
+    ASSERT_TRUE(window.Link().IsOpen());
+    ReaderSearchDialog dialog(&window, QString::fromStdString(own_reader.Path()), 9600);
+    int needed = 0, released = 0;
+    QObject::connect(&dialog, &ReaderSearchDialog::portNeeded, [&] {
+        ++needed;
+        window.ClosePort(); // as the window lends it
+    });
+    QObject::connect(&dialog, &ReaderSearchDialog::portReleased, [&] {
+        ++released;
+        window.OpenPort();
+    });
+    auto *typed = dialog.findChild<QLineEdit *>("searchPortInput");
+    typed->setText(QString::fromStdString(typed_reader.Path()));
+    dialog.findChild<QPushButton *>("addPortButton")->click();
+    auto *ports = dialog.findChild<QListWidget *>("searchPorts");
+    ASSERT_EQ(ports->count(), 2);
+    EXPECT_EQ(ports->item(1)->checkState(), Qt::Checked);
+    ports->item(0)->setCheckState(Qt::Checked); // the window's own
+    dialog.StartSearch();
+    EXPECT_EQ(needed, 1);
+    EXPECT_FALSE(window.Link().IsOpen()) << "lent to the search";
+    ASSERT_TRUE(test::WaitUntil([&] { return !dialog.Searching(); }, 15000));
+    EXPECT_EQ(dialog.Found(), 2);
+    EXPECT_EQ(released, 1);
+    EXPECT_TRUE(window.Link().IsOpen()) << "taken back";
+    EXPECT_TRUE(recorder.messages.empty());
+    window.ClosePort();
     ReaderSearchDialog::SetPortLister(nullptr);
 }
