@@ -20,6 +20,18 @@
 
 using namespace rovi;
 
+namespace {
+
+// The window at start, set.ini naming the simulated reader and opening it.
+void ConnectAtStart(const test::ReaderSim &sim)
+{
+    settings::PortSettings s;
+    s.port = sim.Path();
+    settings::SavePortSettings(settings::kIniPath, s, true);
+}
+
+} // namespace
+
 TEST(CardTestWindow, TheSimulatorsThreeCardsAndTheOneThatLeft)
 {
     test::TempDir dir;
@@ -27,9 +39,7 @@ TEST(CardTestWindow, TheSimulatorsThreeCardsAndTheOneThatLeft)
     // A card every 350 ms (well apart from the 100 ms that joins chunks), so
     // each of the three every 1.05 s.
     test::ReaderSim sim({"--tags", "3", "--cards", "350"});
-    settings::PortSettings s;
-    s.port = sim.Path();
-    settings::SavePortSettings(settings::kIniPath, s, true);
+    ConnectAtStart(sim);
     MainWindow window;
     window.show();
     ASSERT_TRUE(window.Link().IsOpen());
@@ -82,9 +92,7 @@ TEST(CardTestWindow, SetsAndQueriesAreAnsweredWhileFourCardsAreRead)
     test::TempDir dir;
     test::MessageRecorder recorder;
     test::ReaderSim sim({"--tags", "4", "--cards", "150", "--crowd"});
-    settings::PortSettings s;
-    s.port = sim.Path();
-    settings::SavePortSettings(settings::kIniPath, s, true);
+    ConnectAtStart(sim);
     MainWindow window;
     window.show();
     ASSERT_TRUE(window.Link().IsOpen());

@@ -7,6 +7,7 @@
 #include "platform/netport.h"
 #include "settings/portsettings.h"
 #include "tests/support/controls.h"
+#include "tests/support/loopback.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/qtwait.h"
 #include "tests/support/readersim.h"
@@ -158,15 +159,7 @@ class UnansweringServer {
 public:
     UnansweringServer()
     {
-        listener_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listener_, reinterpret_cast<sockaddr *>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        getsockname(listener_, reinterpret_cast<sockaddr *>(&address), &length);
-        address_ = address;
-        listen(listener_, 0); // a queue of one
+        listener_ = test::ListenOnLoopback(0, address_); // a queue of one
     }
     ~UnansweringServer()
     {

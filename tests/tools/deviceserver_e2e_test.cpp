@@ -6,6 +6,7 @@
 #include "platform/netsocket.h"
 #include "link/seriallink.h"
 #include "link/telnetcodec.h"
+#include "tests/support/loopback.h"
 #include "tests/support/qtwait.h"
 #include "tests/support/recordinglink.h"
 #include "tests/support/readersim.h"
@@ -43,15 +44,9 @@ class OwnServer {
 public:
     explicit OwnServer(std::function<void(int client)> serve)
     {
-        listener_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listener_, reinterpret_cast<sockaddr *>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        getsockname(listener_, reinterpret_cast<sockaddr *>(&address), &length);
+        listener_ = ListenOnLoopback(1, address);
         port_ = ntohs(address.sin_port);
-        listen(listener_, 1);
         thread_ = std::thread([this, serve] {
             const int client = accept(listener_, nullptr, nullptr);
             if (client >= 0) {
