@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -111,6 +112,7 @@ BatchSetupDialog::BatchSetupDialog(const panel::ParamPanel &panel, QWidget *pare
 
     batchStatus_ = new QLabel(this);
     batchStatus_->setObjectName(QStringLiteral("batchStatus"));
+    batchStatus_->setWordWrap(true); // long words wrap instead of widening the dialog
     fieldsToSend_ = new QLabel(this);
     fieldsToSend_->setObjectName(QStringLiteral("fieldsToSend"));
     fieldsToSend_->setWordWrap(true);
@@ -240,6 +242,18 @@ void BatchSetupDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     ShowFieldsToSend();
+    // Shown again, it fits the screen it is on: never wider or taller, never off its edge.
+    if (const QScreen *on = screen()) {
+        const QRect room = on->availableGeometry();
+        const QSize frame = frameGeometry().size() - size();
+        resize(size().boundedTo(room.size() - frame));
+        QRect placed = frameGeometry();
+        placed.moveRight(std::min(placed.right(), room.right()));
+        placed.moveBottom(std::min(placed.bottom(), room.bottom()));
+        placed.moveLeft(std::max(placed.left(), room.left()));
+        placed.moveTop(std::max(placed.top(), room.top()));
+        move(placed.topLeft());
+    }
 }
 
 bool BatchSetupDialog::Start()

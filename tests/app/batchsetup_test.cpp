@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTableWidget>
 
@@ -249,6 +250,20 @@ TEST_F(BatchFixture, AReaderAtAnotherRateIsSaidSo)
     const QString status = Child<QLabel>(batch, "batchStatus")->text();
     EXPECT_TRUE(status.contains(QString::fromUtf8("失败，ID 40 留给下一台")) && status.contains(QString::fromUtf8("搜索读卡器")))
         << status.toStdString();
+    // The long words wrap: the dialog keeps a size that fits its screen, in
+    // either language, and shown again it is no wider.
+    const int screen_width = batch->screen()->availableGeometry().width();
+    for (const Language language : {Language::Chinese, Language::English}) {
+        UseLanguage(language);
+        QCoreApplication::processEvents();
+        EXPECT_LE(batch->frameGeometry().width(), screen_width) << "minimum " << batch->minimumSizeHint().width();
+    }
+    UseLanguage(Language::Chinese);
+    QCoreApplication::processEvents();
+    batch->hide();
+    window.ShowBatchSetup();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(batch->screen()->availableGeometry().contains(batch->frameGeometry()));
     batch->Stop();
 }
 
