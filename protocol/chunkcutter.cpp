@@ -69,18 +69,33 @@ std::size_t CardRecordAt(std::string_view chunk, std::size_t at, std::string_vie
     return end - at;
 }
 
-// True when `bytes` are whole card records and nothing else: standard
-// records, and text ended by its line end (a frame's printable bytes at a
-// chunk's end are not taken for a card).
-bool OnlyWholeCards(std::string_view bytes)
+// Where the whole card records that start at `at` end (`at` when none
+// does): standard records, and text ended by its line end (a frame's
+// printable bytes at a chunk's end are not taken for a card).
+std::size_t PastWholeCards(std::string_view bytes, std::size_t at)
 {
     std::string_view card;
-    for (std::size_t at = 0, size; at < bytes.size(); at += size) {
+    for (std::size_t size; at < bytes.size(); at += size) {
         size = CardRecordAt(bytes, at, card);
         if (size == 0 || (ByteAt(card, 0) != kCardStart && size == card.size()))
-            return false;
+            break;
     }
-    return !bytes.empty();
+    return at;
+}
+
+// Whether `rest` begins with what makes `start` a reply that passes its
+// check: a report (or the command's echo, `sent`), or an acknowledgement.
+bool CompletedBy(std::string_view start, std::string_view rest, std::string_view sent)
+{
+    const auto whole = [&](std::size_t size) {
+        return start.size() < size && rest.size() >= size - start.size()
+                   ? std::string(start) + std::string(rest.substr(0, size - start.size()))
+                   : std::string();
+    };
+    const std::string report = whole(kFrameSize);
+    if (!report.empty() && ((HasReportShape(report) && Verifies(report)) || report == sent))
+        return true;
+    return HasAckShape(whole(kAckSize));
 }
 
 } // namespace
@@ -222,11 +237,15 @@ std::size_t ChunkCutter::FrameAt(std::string_view chunk, std::size_t at, Clock::
         return AddFrame(PartKind::Ack, ack, ack);
     if (HasReportShape(frame))
         return AddFrame(PartKind::BadReport, frame, frame);
-    // The start of a frame with only card records after it: cards read while
-    // the frame's rest was on its way. Held for the rest.
-    for (std::size_t size = 2; size < kFrameSize && size < from.size(); ++size)
-        if (OnlyWholeCards(from.substr(size)))
+    // The start of a frame with card records after it, and after them
+    // nothing or the frame's rest: cards read while the rest was on its way.
+    // Held for the rest.
+    const std::string_view sent(reinterpret_cast<const char *>(sent_.data()), sent_size_);
+    for (std::size_t size = 2; size < kFrameSize && size < from.size(); ++size) {
+        const std::size_t past = PastWholeCards(from, size);
+        if (past > size && (past == from.size() || CompletedBy(from.substr(0, size), from.substr(past), sent)))
             return hold(size);
+    }
     if (from.size() >= kFrameSize)
         return 0;
     // The chunk ends before this frame could: held for the rest, unless a

@@ -10,8 +10,9 @@
 //   - Ack: FE F1, result, FF;
 //   - Echo: a copy of the command last sent (an echoing adapter, a loopback);
 //   - FramePart: the start of a frame that the chunk ends in the middle of
-//     (FE alone included), or that only card records follow, held for the
-//     rest, which may come in a later chunk, after cards or beside them;
+//     (FE alone included), or that card records follow (and after them the
+//     chunk's end or the frame's rest), held for the rest, which may come in
+//     a later chunk or the same one, after cards or beside them;
 //   - Card: a card record in one of the reader's output formats: the
 //     standard format's seven bytes 02, four card bytes, a check byte, 03
 //     (the check byte is not examined: the two delimiters and the length

@@ -4,7 +4,8 @@
 // made of the input's first bytes is the one sent, so its echo is looked for.
 // Checked: the parts cover each chunk once and in order; a card is its
 // record less only its line end, a standard record or printable text with a
-// letter or digit; a frame's start is followed by cards alone; a reply has its form (a report
+// letter or digit; a frame's start is followed by cards alone, then
+// nothing or its rest; a reply has its form (a report
 // passes its check, an acknowledgement is FE F1 xx FF) and ends with the
 // chunk's bytes that complete it; an echo is the command.
 #include "check.h"
@@ -104,7 +105,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             FUZZ_CHECK(part.bytes.data() == chunk.data() + covered);
             covered += part.bytes.size();
             CheckPart(part, chunk, whole_rule, sent);
-            FUZZ_CHECK(!frame_part_before || part.kind == PartKind::Card);
+            // After a frame's start: cards, then nothing or the part that completes it.
+            const bool completes = part.frame_size > part.bytes.size();
+            FUZZ_CHECK(!frame_part_before || part.kind == PartKind::Card || completes);
+            if (completes)
+                frame_part_before = false;
             frame_part_before = frame_part_before || part.kind == PartKind::FramePart;
         }
         FUZZ_CHECK(covered == chunk.size());

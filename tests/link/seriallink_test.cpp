@@ -3,6 +3,7 @@
 #include "platform/termiosline.h"
 #include "link/readplan.h"
 #include "link/serialreader.h"
+#include "tests/support/loopback.h"
 #include "tests/support/pty.h"
 #include "tests/support/qtwait.h"
 
@@ -616,4 +617,39 @@ TEST(LinkLifetime, NoticesQueuedForADestroyedLinkAreNeverDelivered)
     }
     Pump(200); // the queued notices die with their link
     EXPECT_EQ(delivered, 0);
+}
+
+// A device server is connected to without waiting: BeginPort returns at
+// once, the outcome comes from the connecting thread as a signal; StopPort
+// gives an attempt up, and nothing of it is emitted after.
+TEST(LinkOpen, ADeviceServerIsConnectedToWithoutWaiting)
+{
+    sockaddr_in address{};
+    const int listener = test::ListenOnLoopback(4, address);
+    const std::string url = "tcp://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    SerialLink link;
+    link.SetPortName(url);
+    int opened = 0, failed = 0;
+    QObject::connect(&link, &SerialLink::opened, [&] { ++opened; });
+    QObject::connect(&link, &SerialLink::openFailed, [&] { ++failed; });
+    link.BeginPort();
+    EXPECT_TRUE(link.Connecting());
+    EXPECT_FALSE(link.IsOpen());
+    ASSERT_TRUE(WaitUntil([&] { return opened == 1; }, 3000));
+    EXPECT_TRUE(link.IsOpen());
+    EXPECT_FALSE(link.Connecting());
+    link.StopPort();
+
+    link.BeginPort();
+    link.StopPort(); // given up at once
+    EXPECT_FALSE(link.Connecting());
+    Pump(300);
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(link.IsOpen());
+    close(listener); // nobody listens there now: refused
+
+    link.BeginPort();
+    ASSERT_TRUE(WaitUntil([&] { return failed == 1; }, 3000));
+    EXPECT_FALSE(link.IsOpen());
+    EXPECT_EQ(opened, 1);
 }
