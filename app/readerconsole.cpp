@@ -135,7 +135,7 @@ void ReaderConsole::SendFrame(const std::optional<Frame> &frame)
     if (!frame)
         return;
     const std::string_view bytes = AsBytes(*frame);
-    awaiting_ = frame == ComposeFactoryReset() ? Awaiting::FactoryReset : Awaiting::Reply;
+    reset_sent_ = frame == ComposeFactoryReset();
     if (!link_.IsOpen()) {
         // Nothing leaves a closed port: a note, not the frame, and the
         // time-out says it was not answered.
@@ -170,7 +170,7 @@ void ReaderConsole::SendRaw(const QString &hex_text)
         return;
     SendData(HexToBytes(raw));
     raw_sent_ = true;
-    awaiting_ = Awaiting::Nothing;
+    reset_sent_ = false;
     ArmTimer();
 }
 
@@ -211,17 +211,18 @@ void ReaderConsole::HandleChunk(const QByteArray &bytes)
             emit cardRead(QByteArray(part.card.data(), static_cast<qsizetype>(part.card.size())), now);
             break;
         case PartKind::Report: panel_.ApplyReport(part.frame); break;
-        case PartKind::Ack:
-            if (AckSucceeded(std::span<const std::uint8_t, kAckSize>(part.frame.data(), kAckSize))) {
-                WarnSuccess(window_, tr("设置成功"));
-                // Restored: the panel is made to show what the reader holds now.
-                if (std::exchange(awaiting_, Awaiting::Nothing) == Awaiting::FactoryReset)
-                    QMetaObject::invokeMethod(this, [this] { RunHandler(window_, [this] { Query(); }); }, Qt::QueuedConnection);
-            } else {
+        case PartKind::Ack: {
+            const bool reset = std::exchange(reset_sent_, false);
+            if (!AckSucceeded(std::span<const std::uint8_t, kAckSize>(part.frame.data(), kAckSize))) {
                 Warn(window_, tr("设置失败"));
+                break;
             }
-            awaiting_ = Awaiting::Nothing;
+            WarnSuccess(window_, tr("设置成功"));
+            // Restored: the panel is made to show what the reader holds now.
+            if (reset)
+                QMetaObject::invokeMethod(this, [this] { RunHandler(window_, [this] { Query(); }); }, Qt::QueuedConnection);
             break;
+        }
         case PartKind::BadReport: // logged only
         case PartKind::Echo:
         case PartKind::FramePart:

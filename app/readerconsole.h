@@ -96,10 +96,9 @@ private:
 
     ChunkCutter parts_{ChunkCutter::ByLength::Whole};
     bool raw_sent_ = false; // the time-out was armed by a raw send: any chunk answers it
-    // What the last frame sent waits for: a factory reset that succeeds is
-    // followed by a query.
-    enum class Awaiting { Nothing, Reply, FactoryReset };
-    Awaiting awaiting_ = Awaiting::Nothing;
+    // The last frame sent was a factory reset, not answered yet: its
+    // success is followed by a query.
+    bool reset_sent_ = false;
 };
 
 } // namespace rovi

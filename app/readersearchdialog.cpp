@@ -58,6 +58,12 @@ void AddPortRow(QListWidget *list, const QString &port, const QString &text, con
     item->setCheckState(skipped.isEmpty() && ticked ? Qt::Checked : Qt::Unchecked);
 }
 
+// The window's own port: not searched unless ticked, and then lent.
+QString InUseWords()
+{
+    return ReaderSearchDialog::tr("  （本程序正在使用：勾选后搜索时借用）");
+}
+
 ReaderSearchDialog::PortLister &Lister()
 {
     static ReaderSearchDialog::PortLister lister;
@@ -193,8 +199,7 @@ void ReaderSearchDialog::AddPort(const QString &name)
                 ports_->item(i)->setCheckState(Qt::Checked);
             return;
         }
-    const bool ours = name == in_use_;
-    AddPortRow(ports_, name, ours ? name + tr("  （本程序正在使用：勾选后搜索时借用）") : name, {}, true);
+    AddPortRow(ports_, name, name == in_use_ ? name + InUseWords() : name, {}, true);
     ports_->scrollToBottom();
 }
 
@@ -206,8 +211,7 @@ void ReaderSearchDialog::GiveBackPort()
 
 void ReaderSearchDialog::FillPorts(const QString &in_use, const QString &server)
 {
-    // The window's own port: not searched unless ticked, and then lent.
-    const QString in_use_words = tr("  （本程序正在使用：勾选后搜索时借用）");
+    const QString in_use_words = InUseWords();
     // One connection at a time: a server's second client would take the
     // line from the window (or be refused).
     if (!server.isEmpty()) {

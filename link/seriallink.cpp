@@ -35,21 +35,19 @@ void SerialLink::BeginPort()
         return;
     }
     StopPort(); // a connection already under way is given up
+    const auto failed = [this](NetFailure why) {
+        emit openFailed(static_cast<int>(why), QString::fromStdString(Translated("SerialLink", kOpenFailureMessage)));
+    };
     const auto port = ParseNetPort(port_name_);
-    if (!port) {
-        emit openFailed(static_cast<int>(NetFailure::BadAddress),
-                        QString::fromStdString(Translated("SerialLink", kOpenFailureMessage)));
-        return;
-    }
+    if (!port)
+        return failed(NetFailure::BadAddress);
     connector_ = std::make_unique<NetConnector>(*port, NetLine::kConnectMs);
-    connect(connector_.get(), &NetConnector::finished, this, [this, port = *port] {
+    connect(connector_.get(), &NetConnector::finished, this, [this, port = *port, failed] {
         std::optional<NetSocket> socket = connector_->TakeSocket();
         const NetFailure failure = connector_->Failure();
         connector_.release()->deleteLater(); // this slot runs inside it
-        if (!socket) {
-            emit openFailed(static_cast<int>(failure), QString::fromStdString(Translated("SerialLink", kOpenFailureMessage)));
-            return;
-        }
+        if (!socket)
+            return failed(failure);
         AttachNetLine(std::make_unique<NetLine>(std::move(*socket), port, line_, timeouts_.readInterval, nullptr));
         emit opened();
     });

@@ -1,6 +1,7 @@
 #include "chunkcutter.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace rovi {
 
@@ -83,19 +84,15 @@ std::size_t PastWholeCards(std::string_view bytes, std::size_t at)
     return at;
 }
 
-// Whether `rest` begins with what makes `start` a reply that passes its
-// check: a report (or the command's echo, `sent`), or an acknowledgement.
-bool CompletedBy(std::string_view start, std::string_view rest, std::string_view sent)
+// `start` and the first bytes of `rest` as `size` bytes in `joined`; empty
+// when they do not make that many (or `start` alone has as many).
+std::string_view Joined(std::string_view start, std::string_view rest, std::size_t size, Frame &joined)
 {
-    const auto whole = [&](std::size_t size) {
-        return start.size() < size && rest.size() >= size - start.size()
-                   ? std::string(start) + std::string(rest.substr(0, size - start.size()))
-                   : std::string();
-    };
-    const std::string report = whole(kFrameSize);
-    if (!report.empty() && ((HasReportShape(report) && Verifies(report)) || report == sent))
-        return true;
-    return HasAckShape(whole(kAckSize));
+    if (start.size() >= size || rest.size() < size - start.size())
+        return {};
+    std::copy(start.begin(), start.end(), joined.begin());
+    std::copy_n(rest.begin(), size - start.size(), joined.begin() + static_cast<std::ptrdiff_t>(start.size()));
+    return std::string_view(reinterpret_cast<const char *>(joined.data()), size);
 }
 
 } // namespace
@@ -106,9 +103,25 @@ void ChunkCutter::Sent(std::string_view frame)
     std::copy(frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(sent_size_), sent_.begin());
 }
 
-bool ChunkCutter::IsEcho(std::string_view frame) const
+// The reply that `start` and the first bytes of `rest` make, in this order:
+// the command's echo or a report that passes its check, an acknowledgement,
+// and with `bad_reports` a report's shape whose checksum fails. Its frame
+// is left in `joined`.
+std::optional<ChunkCutter::Reply> ChunkCutter::ReplyFrom(std::string_view start, std::string_view rest,
+                                                         bool bad_reports, Frame &joined) const
 {
-    return sent_size_ == kFrameSize && frame == std::string_view(reinterpret_cast<const char *>(sent_.data()), kFrameSize);
+    const std::string_view sent(reinterpret_cast<const char *>(sent_.data()), sent_size_);
+    if (const std::string_view report = Joined(start, rest, kFrameSize, joined); !report.empty()) {
+        if (report == sent)
+            return Reply{PartKind::Echo, kFrameSize};
+        if (HasReportShape(report) && Verifies(report))
+            return Reply{PartKind::Report, kFrameSize};
+    }
+    if (HasAckShape(Joined(start, rest, kAckSize, joined)))
+        return Reply{PartKind::Ack, kAckSize};
+    if (bad_reports && HasReportShape(Joined(start, rest, kFrameSize, joined)))
+        return Reply{PartKind::BadReport, kFrameSize};
+    return std::nullopt;
 }
 
 void ChunkCutter::Add(PartKind kind, std::string_view bytes, std::string_view card)
@@ -136,11 +149,15 @@ std::span<const ChunkPart> ChunkCutter::Cut(std::string_view chunk, Clock::time_
             return parts_;
         }
         if (chunk.size() == kAckSize) {
-            if (held_size_ == kFrameSize - kAckSize && CompleteHeld(chunk, 0, false) == kAckSize &&
-                parts_.back().kind == PartKind::Report)
-                return parts_;
-            parts_.clear();
-            AddFrame(PartKind::Ack, chunk, chunk);
+            // Any four bytes are an acknowledgement, unless they are the rest
+            // of a report held from the chunk before.
+            Frame joined{};
+            const std::string_view held(reinterpret_cast<const char *>(held_.data()), held_size_);
+            const auto reply = held_size_ == kFrameSize - kAckSize ? ReplyFrom(held, chunk, false, joined) : std::nullopt;
+            if (reply && reply->kind == PartKind::Report)
+                AddFrame(PartKind::Report, chunk, std::string_view(reinterpret_cast<const char *>(joined.data()), kFrameSize));
+            else
+                AddFrame(PartKind::Ack, chunk, chunk);
             return parts_;
         }
     }
@@ -182,34 +199,13 @@ std::span<const ChunkPart> ChunkCutter::Cut(std::string_view chunk, Clock::time_
 // chunk's start (`weak_shapes`) a report's shape whose checksum fails.
 std::size_t ChunkCutter::CompleteHeld(std::string_view chunk, std::size_t at, bool weak_shapes)
 {
-    const std::size_t held = held_size_;
-    std::string_view held_bytes(reinterpret_cast<const char *>(held_.data()), held);
-    const auto whole = [&](std::size_t size, Frame &frame) -> std::string_view {
-        if (held >= size || at + (size - held) > chunk.size())
-            return {};
-        std::copy(held_bytes.begin(), held_bytes.end(), frame.begin());
-        const std::string_view rest = chunk.substr(at, size - held);
-        std::copy(rest.begin(), rest.end(), frame.begin() + static_cast<std::ptrdiff_t>(held));
-        return std::string_view(reinterpret_cast<const char *>(frame.data()), size);
-    };
-    Frame frame{};
-    if (const std::string_view report = whole(kFrameSize, frame); !report.empty()) {
-        const std::string_view rest = chunk.substr(at, kFrameSize - held);
-        if (IsEcho(report))
-            return AddFrame(PartKind::Echo, rest, report);
-        if (HasReportShape(report) && Verifies(report))
-            return AddFrame(PartKind::Report, rest, report);
-    }
-    if (const std::string_view ack = whole(kAckSize, frame); !ack.empty() && HasAckShape(ack)) {
-        const std::string_view rest = chunk.substr(at, kAckSize - held);
-        return AddFrame(PartKind::Ack, rest, ack);
-    }
-    if (weak_shapes)
-        if (const std::string_view report = whole(kFrameSize, frame); !report.empty() && HasReportShape(report)) {
-            const std::string_view rest = chunk.substr(at, kFrameSize - held);
-            return AddFrame(PartKind::BadReport, rest, report);
-        }
-    return 0;
+    const std::string_view held(reinterpret_cast<const char *>(held_.data()), held_size_);
+    Frame joined{};
+    const auto reply = ReplyFrom(held, chunk.substr(at), weak_shapes, joined);
+    if (!reply)
+        return 0;
+    return AddFrame(reply->kind, chunk.substr(at, reply->size - held.size()),
+                    std::string_view(reinterpret_cast<const char *>(joined.data()), reply->size));
 }
 
 // A frame starting at `at` (an FE there): whole, or a start the chunk ends
@@ -228,22 +224,15 @@ std::size_t ChunkCutter::FrameAt(std::string_view chunk, std::size_t at, Clock::
         return hold(1);
     if (ByteAt(from, kHead1Pos) != kHead1)
         return 0;
-    const std::string_view frame = from.substr(0, kFrameSize);
-    if (frame.size() == kFrameSize && IsEcho(frame))
-        return AddFrame(PartKind::Echo, frame, frame);
-    if (HasReportShape(frame) && Verifies(frame))
-        return AddFrame(PartKind::Report, frame, frame);
-    if (const std::string_view ack = from.substr(0, kAckSize); HasAckShape(ack))
-        return AddFrame(PartKind::Ack, ack, ack);
-    if (HasReportShape(frame))
-        return AddFrame(PartKind::BadReport, frame, frame);
+    Frame joined{};
+    if (const auto reply = ReplyFrom({}, from, true, joined))
+        return AddFrame(reply->kind, from.substr(0, reply->size), from.substr(0, reply->size));
     // The start of a frame with card records after it, and after them
     // nothing or the frame's rest: cards read while the rest was on its way.
     // Held for the rest.
-    const std::string_view sent(reinterpret_cast<const char *>(sent_.data()), sent_size_);
     for (std::size_t size = 2; size < kFrameSize && size < from.size(); ++size) {
         const std::size_t past = PastWholeCards(from, size);
-        if (past > size && (past == from.size() || CompletedBy(from.substr(0, size), from.substr(past), sent)))
+        if (past > size && (past == from.size() || ReplyFrom(from.substr(0, size), from.substr(past), false, joined)))
             return hold(size);
     }
     if (from.size() >= kFrameSize)

@@ -35,6 +35,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -78,7 +79,11 @@ private:
     // Adds a whole frame's part; returns how many of the chunk's bytes it covers.
     std::size_t AddFrame(PartKind kind, std::string_view bytes, std::string_view frame);
     void Add(PartKind kind, std::string_view bytes, std::string_view card = {});
-    bool IsEcho(std::string_view frame) const;
+    struct Reply {
+        PartKind kind;
+        std::size_t size; // kFrameSize or kAckSize
+    };
+    std::optional<Reply> ReplyFrom(std::string_view start, std::string_view rest, bool bad_reports, Frame &joined) const;
 
     ByLength rule_;
     Frame sent_{};
