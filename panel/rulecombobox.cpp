@@ -3,6 +3,9 @@
 #include <QAbstractItemView>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace rovi::panel {
 
@@ -29,7 +32,25 @@ void RuleComboBox::showPopup()
         view()->window()->installEventFilter(this);
         filter_installed_ = true;
     }
+    // The box keeps its fixed size; its list is as wide as its longest item
+    // (some styles drop a list only as wide as the box, cutting the words).
+    view()->setMinimumWidth(WidestItem());
     QComboBox::showPopup();
+}
+
+int RuleComboBox::WidestItem() const
+{
+    const QAbstractItemView *list = view();
+    const QFontMetrics metrics = list->fontMetrics();
+    int text = 0;
+    for (int i = 0; i < count(); ++i)
+        text = std::max(text, metrics.horizontalAdvance(itemText(i)));
+    // An item's text margins, the list's frame, and its scroll bar when the
+    // items are more than it shows at once.
+    const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    const int scrollBar = count() > maxVisibleItems() ? list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) : 0;
+    const int frame = 2 * list->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, list);
+    return text + margins + scrollBar + frame;
 }
 
 bool RuleComboBox::eventFilter(QObject *watched, QEvent *event)

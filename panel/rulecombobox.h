@@ -27,6 +27,8 @@ protected:
 
 private:
     void Activated(int index);
+    // What the opened list needs to show its longest item whole.
+    int WidestItem() const;
 
     int index_before_ = -1;
     bool filter_installed_ = false;

@@ -14,11 +14,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 using namespace rovi;
 using namespace rovi::panel;
@@ -245,6 +248,36 @@ TEST_F(PanelFixture, InputMethodTextPassesTheDigitFilter)
     EXPECT_EQ(c.rereadTime->text(), "");
     Commit(c.rereadTime, "1五2");
     EXPECT_EQ(c.rereadTime->text(), "12");
+}
+
+// The lists keep their fixed size closed; opened, every item shows whole,
+// whichever style draws them (Windows' own drops a list only as wide as its
+// box) and however large the desktop's font.
+TEST_F(PanelFixture, AnOpenedListIsAsWideAsItsLongestItem)
+{
+    QFont large = window.font();
+    large.setPixelSize(18);
+    for (const char *style_name : {"windows", "fusion"}) {
+        SCOPED_TRACE(style_name);
+        std::unique_ptr<QStyle> style(QStyleFactory::create(QString::fromLatin1(style_name)));
+        ASSERT_TRUE(style);
+        for (RuleComboBox *box : {c.serialFormat, c.wiegandFormat, c.rereadUnit}) {
+            SCOPED_TRACE(box->objectName().toStdString());
+            const QRect closed = box->geometry();
+            box->setStyle(style.get());
+            box->setFont(large);
+            box->showPopup();
+            QCoreApplication::processEvents();
+            const QAbstractItemView *list = box->view();
+            for (int row = 0; row < box->count(); ++row)
+                EXPECT_GE(list->viewport()->width(), list->fontMetrics().horizontalAdvance(box->itemText(row)))
+                    << box->itemText(row).toStdString();
+            box->hidePopup();
+            QCoreApplication::processEvents();
+            box->setStyle(nullptr);
+            EXPECT_EQ(box->geometry(), closed);
+        }
+    }
 }
 
 TEST_F(PanelFixture, AltToTheMenuBarIsNoExit)
