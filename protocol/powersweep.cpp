@@ -1,0 +1,106 @@
+#include "powersweep.h"
+
+#include "frame.h"
+
+#include <algorithm>
+
+namespace rovi {
+
+std::uint8_t SweepPowerByte(int level)
+{
+    return EncodePower(SoftwareControl{level - 1});
+}
+
+std::vector<int> SweepLevels(int from, int to, int step)
+{
+    const auto valid = [](int level) { return level >= kSweepMinLevel && level <= kSweepMaxLevel; };
+    if (!valid(from) || !valid(to) || step < 1)
+        return {};
+    std::vector<int> levels;
+    const int direction = from <= to ? 1 : -1;
+    for (int level = from; direction * (to - level) > 0; level += direction * step)
+        levels.push_back(level);
+    levels.push_back(to);
+    return levels;
+}
+
+double SweepTable::Level::Rate(const std::string &card) const
+{
+    const auto it = reads.find(card);
+    if (it == reads.end() || seconds <= 0)
+        return 0;
+    return static_cast<double>(it->second) / seconds;
+}
+
+void SweepTable::Begin(int level)
+{
+    std::erase_if(levels_, [level](const Level &l) { return l.level == level; });
+    levels_.push_back(Level{level, 0, {}});
+    counting_ = true;
+}
+
+void SweepTable::Read(const std::string &card)
+{
+    if (!counting_)
+        return;
+    auto &reads = levels_.back().reads;
+    const auto it = reads.find(card);
+    if (it != reads.end())
+        ++it->second;
+    else if (reads.size() < kMaxCards)
+        reads.emplace(card, 1);
+    else
+        ++unlisted_;
+}
+
+void SweepTable::End(double seconds)
+{
+    if (!counting_)
+        return;
+    levels_.back().seconds = seconds;
+    counting_ = false;
+}
+
+std::set<std::string> SweepTable::Cards() const
+{
+    std::set<std::string> cards;
+    for (const Level &level : levels_)
+        for (const auto &[card, reads] : level.reads)
+            cards.insert(card);
+    return cards;
+}
+
+SweepAdvice Recommend(const SweepTable &table, const SweepCards &cards, double min_rate)
+{
+    // Levels counted to their end, lowest first.
+    std::vector<const SweepTable::Level *> levels;
+    for (const SweepTable::Level &level : table.Levels())
+        if (level.seconds > 0)
+            levels.push_back(&level);
+    std::sort(levels.begin(), levels.end(), [](auto *a, auto *b) { return a->level < b->level; });
+
+    SweepAdvice advice;
+    const std::set<std::string> must = cards.must.empty() ? table.Cards() : cards.must;
+    if (!must.empty())
+        for (const SweepTable::Level *level : levels)
+            if (std::all_of(must.begin(), must.end(), [&](const std::string &card) { return level->reads.contains(card) && level->Rate(card) >= min_rate; })) {
+                advice.lowest_reading = level->level;
+                break;
+            }
+    advice.has_must_not = !cards.must_not.empty();
+    if (advice.has_must_not) {
+        for (const SweepTable::Level *level : levels) {
+            const bool reads_one = std::any_of(cards.must_not.begin(), cards.must_not.end(),
+                                               [&](const std::string &card) { return level->reads.contains(card); });
+            if (reads_one)
+                break;
+            advice.highest_quiet = level->level;
+        }
+    }
+    if (advice.lowest_reading &&
+        (!advice.has_must_not || (advice.highest_quiet && *advice.lowest_reading <= *advice.highest_quiet)))
+        advice.level = advice.lowest_reading;
+    return advice;
+}
+
+} // namespace rovi

@@ -1,0 +1,132 @@
+// The sweep's levels, its counting and what it recommends.
+#include "protocol/frame.h"
+#include "protocol/powersweep.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace rovi;
+
+TEST(SweepLevels, FromToStepWithTheLastLevelAlwaysVisited)
+{
+    const struct {
+        int from, to, step;
+        std::vector<int> levels;
+    } cases[] = {
+        {1, 5, 1, {1, 2, 3, 4, 5}},
+        {1, 32, 10, {1, 11, 21, 31, 32}},
+        {5, 5, 3, {5}},
+        {8, 2, 3, {8, 5, 2}},
+        {8, 1, 3, {8, 5, 2, 1}},
+        {0, 5, 1, {}},
+        {1, 33, 1, {}},
+        {1, 5, 0, {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SweepLevels(c.from, c.to, c.step), c.levels) << c.from << ".." << c.to << " step " << c.step;
+}
+
+TEST(SweepPowerByte, IsSoftwareControlAtTheLevel)
+{
+    EXPECT_EQ(SweepPowerByte(1), 0x20);
+    EXPECT_EQ(SweepPowerByte(32), 0x3F);
+    EXPECT_EQ(DecodePower(SweepPowerByte(12)), Power(SoftwareControl{11}));
+}
+
+namespace {
+
+// A sweep over `levels` of one second each where card "A" is read from
+// level 5 (2 reads/s), "B" from 12 (once a second at 12, then 3) and the
+// car park's "P" from 20.
+SweepTable GateSweep(const std::vector<int> &levels)
+{
+    SweepTable table;
+    for (const int level : levels) {
+        table.Begin(level);
+        const auto read = [&](const char *card, int times) {
+            for (int i = 0; i < times; ++i)
+                table.Read(card);
+        };
+        if (level >= 5)
+            read("A", 2);
+        if (level >= 12)
+            read("B", level == 12 ? 1 : 3);
+        if (level >= 20)
+            read("P", 4);
+        table.End(1.0);
+    }
+    return table;
+}
+
+} // namespace
+
+TEST(Recommend, TheLowestLevelReadingEveryMustCardBelowTheCarPark)
+{
+    const SweepTable table = GateSweep(SweepLevels(1, 32, 1));
+    const struct {
+        const char *what;
+        SweepCards cards;
+        double min_rate;
+        std::optional<int> lowest, quiet, level;
+    } cases[] = {
+        {"every card seen", {}, 1.0, 20, std::nullopt, 20},
+        {"A and B", {{"A", "B"}, {}}, 1.0, 12, std::nullopt, 12},
+        {"A and B at 2/s", {{"A", "B"}, {}}, 2.0, 13, std::nullopt, 13},
+        {"A and B, not P", {{"A", "B"}, {"P"}}, 1.0, 12, 19, 12},
+        {"A and P wanted, P must not", {{"A", "P"}, {"P"}}, 1.0, 20, 19, std::nullopt},
+        {"B at 5/s: never", {{"B"}, {}}, 5.0, std::nullopt, std::nullopt, std::nullopt},
+        {"a card never seen", {{"Z"}, {}}, 0.0, std::nullopt, std::nullopt, std::nullopt},
+        {"a must-not card never seen", {{"A"}, {"Z"}}, 1.0, 5, 32, 5},
+    };
+    for (const auto &c : cases) {
+        const SweepAdvice advice = Recommend(table, c.cards, c.min_rate);
+        EXPECT_EQ(advice.lowest_reading, c.lowest) << c.what;
+        EXPECT_EQ(advice.highest_quiet, c.quiet) << c.what;
+        EXPECT_EQ(advice.level, c.level) << c.what;
+    }
+}
+
+TEST(Recommend, ASweepDownwardsOrWithStepsAdvisesTheSame)
+{
+    const SweepCards cards{{"A", "B"}, {"P"}};
+    EXPECT_EQ(Recommend(GateSweep(SweepLevels(32, 1, 1)), cards, 1.0).level, 12);
+    // Every fourth level from 2: 14 is the first that reads B, 18 the last quiet one.
+    const SweepAdvice stepped = Recommend(GateSweep(SweepLevels(2, 30, 4)), cards, 1.0);
+    EXPECT_EQ(stepped.lowest_reading, 14);
+    EXPECT_EQ(stepped.highest_quiet, 18);
+    EXPECT_EQ(stepped.level, 14);
+}
+
+TEST(SweepTable, ALevelSweptAgainStartsOverAndAnUnfinishedLevelAdvisesNothing)
+{
+    SweepTable table;
+    table.Begin(5);
+    table.Read("A");
+    table.End(1.0);
+    table.Begin(5);
+    table.Read("A");
+    table.Read("A");
+    table.Read("A");
+    table.End(1.0);
+    ASSERT_EQ(table.Levels().size(), 1u);
+    EXPECT_EQ(table.Levels()[0].Rate("A"), 3.0);
+    table.Begin(6);
+    table.Read("A"); // stopped mid-level
+    EXPECT_EQ(Recommend(table, {{"A"}, {}}, 2.0).level, 5);
+    EXPECT_EQ(Recommend(table, {{"A"}, {}}, 4.0).level, std::nullopt);
+}
+
+TEST(SweepTable, CardsBeyondTheListAreCountedUnlisted)
+{
+    SweepTable table;
+    table.Begin(1);
+    for (std::size_t i = 0; i < SweepTable::kMaxCards + 5; ++i)
+        table.Read(std::to_string(i));
+    table.Read("0");
+    table.End(2.0);
+    EXPECT_EQ(table.Levels()[0].reads.size(), SweepTable::kMaxCards);
+    EXPECT_EQ(table.UnlistedReads(), 5u);
+    EXPECT_EQ(table.Levels()[0].Rate("0"), 1.0);
+}
