@@ -159,3 +159,20 @@ TEST(ReaderModel, RandomStreamsGiveOnlyWellFormedReplies)
     model.Feed(ByteString(11, '\x00'));
     EXPECT_EQ(model.Feed(frame).size(), 1u);
 }
+
+TEST(ReaderModel, ACardIsReadFromItsReachUpAndLessOftenNearIt)
+{
+    const auto reads_in_30 = [](std::uint8_t power, int reach) {
+        int reads = 0;
+        for (std::uint64_t turn = 0; turn < 30; ++turn)
+            reads += ReadsAt(power, reach, turn) ? 1 : 0;
+        return reads;
+    };
+    const struct {
+        int level, reach, reads;
+    } cases[] = {{4, 5, 0}, {5, 5, 10}, {6, 5, 20}, {7, 5, 30}, {32, 5, 30}, {1, 1, 10}, {32, 32, 10}};
+    for (const auto &c : cases)
+        EXPECT_EQ(reads_in_30(EncodePower(SoftwareControl{c.level - 1}), c.reach), c.reads)
+            << "level " << c.level << ", reach " << c.reach;
+    EXPECT_EQ(reads_in_30(kExternalPowerCode, 32), 30);
+}

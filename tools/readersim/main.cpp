@@ -19,6 +19,7 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -47,6 +48,11 @@ options:
   --card-start N       first card number (default 12345678), counting up
   --tags N             N cards in front of the reader instead, read in turn:
                        card-start … card-start+N-1 (leave and return below)
+  --reach L1,L2,…      with --tags: the power level (1 … 32) from which each
+                       card in turn is read (cards not given: 1); near its
+                       level a card is read less often (one chance in three
+                       at it, two one above). The level is the reader's power
+                       field, which a set changes; external control reads all
   --baud B             the reader's baud rate (default 9600; 1200 … 115200):
                        it answers only a line set to B (the terminal's
                        settings tell); at any other rate its replies come
@@ -77,6 +83,7 @@ applies to the next reply only):
   ignore        acknowledge the next set as accepted but change nothing
   cards MS|off  start or stop card numbers
   crowd on|off  cards beside replies, as --crowd
+  reach CARD L  with --tags: card number CARD is read from power level L up
   leave CARD    with --tags: card number CARD is no longer read (walked away)
   return CARD   with --tags: card number CARD is read again in its turn
   hangup        close the terminal as an unplugged adapter would, and exit
@@ -109,6 +116,7 @@ struct Options {
     int card_interval_ms = 0;
     std::uint32_t card = 12345678;
     int tags = 0; // cards read in turn; 0: one card, counting up
+    std::vector<int> reach; // --reach: per tag, the lowest power level that reads it
     std::optional<int> wire_delay_ms; // --wire: a real line's timing, this reader delay
     bool exit_on_eof = false;
     bool crowd = false; // a card beside every reply
@@ -145,6 +153,19 @@ std::optional<Options> ParseOptions(int argc, char **argv)
             if (!v || std::atoi(v) <= 0)
                 return std::nullopt;
             o.tags = std::atoi(v);
+        } else if (a == "--reach") {
+            const char *v = value();
+            if (!v)
+                return std::nullopt;
+            std::string list = v;
+            for (std::size_t at = 0; at <= list.size();) {
+                const std::size_t comma = std::min(list.find(',', at), list.size());
+                const int level = std::atoi(list.substr(at, comma - at).c_str());
+                if (level < 1 || level > kPowerLevels)
+                    return std::nullopt;
+                o.reach.push_back(level);
+                at = comma + 1;
+            }
         } else if (a == "--baud") {
             const char *v = value();
             const int rate = v ? std::atoi(v) : 0;
@@ -406,8 +427,14 @@ private:
         if (options_.tags <= 0)
             return options_.card++;
         for (int i = 0; i < options_.tags; ++i) {
-            const std::uint32_t card = options_.card + static_cast<std::uint32_t>(turn_++ % options_.tags);
-            if (!gone_.contains(card))
+            const auto index = static_cast<std::size_t>(turn_++ % static_cast<std::uint64_t>(options_.tags));
+            const std::uint32_t card = options_.card + static_cast<std::uint32_t>(index);
+            if (gone_.contains(card))
+                continue;
+            const auto reach = reach_.find(card);
+            const int level = reach != reach_.end() ? reach->second
+                              : index < options_.reach.size() ? options_.reach[index] : 1;
+            if (ReadsAt(model_.Fields()[static_cast<std::size_t>(Field::power)], level, chances_[card]++))
                 return card;
         }
         return std::nullopt;
@@ -457,6 +484,14 @@ private:
                 next_card_ = Clock::now() + std::chrono::milliseconds(options_.card_interval_ms);
         } else if (word == "crowd") {
             options_.crowd = arg != "off";
+        } else if (word == "reach") {
+            unsigned long card = 0;
+            int level = 0;
+            if (std::sscanf(arg.c_str(), "%lu %d", &card, &level) != 2 || level < 1 || level > kPowerLevels) {
+                std::fprintf(stderr, "reader-sim: reach needs a card number and a level 1 … 32\n");
+                return;
+            }
+            reach_[static_cast<std::uint32_t>(card)] = level;
         } else if (word == "leave" || word == "return") {
             char *end = nullptr;
             const unsigned long card = std::strtoul(arg.c_str(), &end, 10);
@@ -502,6 +537,8 @@ private:
     std::uint64_t turn_ = 0;         // --tags: how many turns were taken
     std::uint64_t crowd_turn_ = 0;   // --crowd: which way the next card goes beside a reply
     std::set<std::uint32_t> gone_;   // --tags: cards that left
+    std::map<std::uint32_t, int> reach_;             // reach commands: a card's level, over --reach
+    std::map<std::uint32_t, std::uint64_t> chances_; // --tags: each card's chances to be read so far
     bool quit_ = false;
 };
 

@@ -46,6 +46,15 @@ bool AcceptableFieldValue(Field field, std::uint8_t v)
     return false;
 }
 
+bool ReadsAt(std::uint8_t power, int reach, std::uint64_t turn)
+{
+    const auto control = DecodePower(power);
+    if (!control || std::holds_alternative<ExternalControl>(*control))
+        return true;
+    const int above = std::get<SoftwareControl>(*control).level + 1 - reach;
+    return above >= 0 && static_cast<int>(turn % 3) <= above;
+}
+
 Reply ReaderModel::Answer(const Frame &frame)
 {
     if (!VerifyReport(frame))

@@ -65,6 +65,13 @@ private:
     bool ignore_next_ = false;
 };
 
+// Whether a card read from software power level `reach` up is read on its
+// `turn`-th chance (0, 1, 2, …) with the reader's power field at `power`:
+// under external control always; at a software level never below the
+// reach, on one chance in three at it, two in three one level above, and
+// always from two above, so reads per second fall off near the card's reach.
+bool ReadsAt(std::uint8_t power, int reach, std::uint64_t turn);
+
 // Whether a non-zero field byte is one the tool's panel can produce.
 bool AcceptableFieldValue(Field field, std::uint8_t value);
 

@@ -1,0 +1,150 @@
+#include "powersweep.h"
+
+#include "protocol/cardread.h"
+
+#include <QTimer>
+
+namespace rovi {
+
+PowerSweep::PowerSweep(SerialLink &link, QObject *parent)
+    : QObject(parent), link_(link), setup_(link), timer_(new QTimer(this))
+{
+    timer_->setSingleShot(true);
+    connect(&setup_, &ReaderSetup::finished, this, [this](const ReaderSetup::Outcome &o) { OnSetup(o); });
+    connect(timer_, &QTimer::timeout, this, [this] {
+        if (step_ == Step::Settle) {
+            step_ = Step::Count;
+            table_.Begin(plan_.levels[next_]);
+            counted_.start();
+            emit levelCounting(plan_.levels[next_]);
+            timer_->start(plan_.dwell_ms);
+        } else if (step_ == Step::Count) {
+            EndLevel();
+        }
+    });
+    connect(&link_, &SerialLink::chunkReceived, this, [this](const QByteArray &chunk) { OnChunk(chunk); });
+    connect(&link_, &SerialLink::hungUp, this, [this] {
+        if (!Running())
+            return;
+        setup_.Stop();
+        timer_->stop();
+        if (step_ == Step::Count)
+            table_.End(counted_.elapsed() / 1000.0);
+        // Gone while setting the byte back, the sweep ended as it had.
+        if (step_ != Step::Restore)
+            outcome_.end = End::HungUp;
+        if (outcome_.original)
+            outcome_.restore_failure = ReaderSetup::Outcome{ReaderSetup::Result::HungUp, "the port went away", std::nullopt};
+        Finish();
+    });
+}
+
+void PowerSweep::Start(const Plan &plan)
+{
+    plan_ = plan;
+    table_ = SweepTable();
+    outcome_ = Outcome();
+    next_ = 0;
+    step_ = Step::Query;
+    setup_.StartQuery(plan_.timeout_ms);
+}
+
+void PowerSweep::SetLevel()
+{
+    step_ = Step::Set;
+    emit levelSetting(plan_.levels[next_]);
+    setup_.Start({{Field::power, SweepPowerByte(plan_.levels[next_])}}, false, plan_.timeout_ms);
+}
+
+void PowerSweep::OnSetup(const ReaderSetup::Outcome &o)
+{
+    if (o.result == ReaderSetup::Result::HungUp)
+        return; // the link's hungUp ends the sweep
+    switch (step_) {
+    case Step::Query:
+        if (o.result != ReaderSetup::Result::Done || !o.report) {
+            outcome_.end = End::Failed;
+            outcome_.failure = o;
+            return Finish(); // nothing was changed
+        }
+        outcome_.original = FieldBytesOf(*o.report)[static_cast<std::size_t>(Field::power)];
+        return SetLevel();
+    case Step::Set:
+        if (o.result != ReaderSetup::Result::Done) {
+            outcome_.failure = o;
+            return Restore(End::Failed);
+        }
+        step_ = Step::Settle;
+        timer_->start(plan_.settle_ms);
+        return;
+    case Step::Restore:
+        outcome_.restored = o.result == ReaderSetup::Result::Done;
+        if (!outcome_.restored)
+            outcome_.restore_failure = o;
+        return Finish();
+    default: return;
+    }
+}
+
+void PowerSweep::OnChunk(const QByteArray &chunk)
+{
+    if (step_ != Step::Count)
+        return;
+    const std::string_view bytes(chunk.constData(), static_cast<std::size_t>(chunk.size()));
+    for (const ChunkPart &part : cutter_.Cut(bytes, ChunkCutter::Clock::now()))
+        if (part.kind == PartKind::Card) {
+            const std::string card = CardText(part.card);
+            table_.Read(card);
+            emit cardRead(plan_.levels[next_], QString::fromStdString(card));
+        }
+}
+
+void PowerSweep::EndLevel()
+{
+    table_.End(counted_.elapsed() / 1000.0);
+    emit levelDone(plan_.levels[next_]);
+    if (++next_ < plan_.levels.size())
+        return SetLevel();
+    Restore(End::Finished);
+}
+
+void PowerSweep::Stop()
+{
+    if (!Running() || step_ == Step::Restore)
+        return;
+    timer_->stop();
+    setup_.Stop();
+    if (step_ == Step::Count)
+        table_.End(counted_.elapsed() / 1000.0);
+    if (step_ == Step::Query) {
+        outcome_.end = End::Stopped;
+        return Finish(); // nothing was changed
+    }
+    Restore(End::Stopped);
+}
+
+void PowerSweep::Restore(End end)
+{
+    outcome_.end = end;
+    step_ = Step::Restore;
+    setup_.Start({{Field::power, *outcome_.original}}, false, plan_.timeout_ms);
+}
+
+void PowerSweep::Abandon()
+{
+    if (!Running())
+        return;
+    timer_->stop();
+    setup_.Stop();
+    if (step_ != Step::Query)
+        link_.WriteAll(AsBytes(SetFrameFor({{Field::power, *outcome_.original}})));
+    step_ = Step::Idle;
+}
+
+void PowerSweep::Finish()
+{
+    step_ = Step::Idle;
+    emit finished(outcome_);
+}
+
+} // namespace rovi

@@ -1,0 +1,100 @@
+#pragma once
+
+// A power sweep over an open link: reads the reader's settings and keeps
+// its power byte; then, for each level in turn, sets software power at that
+// level (its own acknowledgement awaited: a failed or missing one ends the
+// sweep), lets the reader settle, and counts its card reads for the dwell.
+// At the end, on Stop or on a failure the original power byte is set back;
+// `finished` says how the sweep ended and whether the byte went back. The
+// arithmetic is SweepTable's and Recommend's (protocol/powersweep.h).
+// Asynchronous on the link's thread, as ReaderSetup is.
+
+#include "readersetup.h"
+
+#include "protocol/chunkcutter.h"
+#include "protocol/powersweep.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QTimer;
+
+namespace rovi {
+
+class PowerSweep : public QObject {
+    Q_OBJECT
+
+public:
+    struct Plan {
+        std::vector<int> levels; // SweepLevels
+        int settle_ms = 500;     // after each set, before counting
+        int dwell_ms = 5000;     // counting at each level
+        int timeout_ms = 1000;   // each reply's
+    };
+    enum class End {
+        Finished, // every level counted
+        Stopped,  // Stop()
+        Failed,   // the query or a set failed (`failure` says how)
+        HungUp,   // the port went away
+    };
+    struct Outcome {
+        End end = End::Finished;
+        // End::Failed: the step that failed, as ReaderSetup says it.
+        std::optional<ReaderSetup::Outcome> failure;
+        std::optional<std::uint8_t> original; // the power byte read first
+        bool restored = false;                // set back, acknowledged
+        std::optional<ReaderSetup::Outcome> restore_failure;
+    };
+
+    explicit PowerSweep(SerialLink &link, QObject *parent = nullptr);
+
+    // Begins with the query; `plan.levels` must not be empty.
+    void Start(const Plan &plan);
+    // Ends the sweep: counting stops and the power byte goes back; the
+    // outcome follows (at once when nothing was changed yet).
+    void Stop();
+    // For a window that closes: the power byte is sent back without waiting
+    // for its acknowledgement, and no outcome comes.
+    void Abandon();
+    bool Running() const { return step_ != Step::Idle; }
+    // What was counted so far (the level being counted last while counting).
+    const SweepTable &Table() const { return table_; }
+
+signals:
+    // A level is being set; then, acknowledged and settled, it is counted.
+    void levelSetting(int level);
+    void levelCounting(int level);
+    // One card read while a level is counted.
+    void cardRead(int level, const QString &card);
+    // A level counted to its end: its row in Table() is final.
+    void levelDone(int level);
+    // The sweep's end; Running() is false by then.
+    void finished(const rovi::PowerSweep::Outcome &outcome);
+
+private:
+    enum class Step { Idle, Query, Set, Settle, Count, Restore };
+    void OnSetup(const ReaderSetup::Outcome &outcome);
+    void SetLevel();
+    void OnChunk(const QByteArray &chunk);
+    void EndLevel();
+    void Restore(End end);
+    void Finish();
+
+    SerialLink &link_;
+    ReaderSetup setup_;
+    QTimer *timer_;
+    ChunkCutter cutter_;
+    Plan plan_;
+    std::size_t next_ = 0; // index into plan_.levels of the level set or counted now
+    Step step_ = Step::Idle;
+    SweepTable table_;
+    QElapsedTimer counted_;
+    Outcome outcome_;
+};
+
+} // namespace rovi
