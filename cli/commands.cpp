@@ -5,6 +5,7 @@
 #include "base/appendfile.h"
 
 #include "cardscommand.h"
+#include "sweepcommand.h"
 #include "readerlink.h"
 
 #include "protocol/hexstr.h"
@@ -110,16 +111,7 @@ std::pair<Outcome, std::optional<Frame>> Converse(ReaderLink &link, const std::f
     start(setup);
     if (!outcome)
         loop.exec();
-    int code = kExitDone;
-    switch (outcome->result) {
-    case ReaderSetup::Result::Done: code = kExitDone; break;
-    case ReaderSetup::Result::NoReply: code = kExitNoReply; break;
-    case ReaderSetup::Result::Garbled: code = kExitNotVerified; break;
-    case ReaderSetup::Result::Refused: code = kExitRefused; break;
-    case ReaderSetup::Result::NotVerified: code = kExitNotVerified; break;
-    case ReaderSetup::Result::HungUp: code = kExitFailure; break;
-    }
-    return {{code, outcome->problem}, outcome->report};
+    return {{ExitCodeFor(outcome->result), outcome->problem}, outcome->report};
 }
 
 // Sets the fields and, with `verify`, queries and compares.
@@ -373,6 +365,19 @@ int RunProvision(const Invocation &inv, std::ostream &out, std::ostream &err)
 
 } // namespace
 
+int ExitCodeFor(ReaderSetup::Result result)
+{
+    switch (result) {
+    case ReaderSetup::Result::Done: return kExitDone;
+    case ReaderSetup::Result::NoReply: return kExitNoReply;
+    case ReaderSetup::Result::Garbled: return kExitNotVerified;
+    case ReaderSetup::Result::Refused: return kExitRefused;
+    case ReaderSetup::Result::NotVerified: return kExitNotVerified;
+    case ReaderSetup::Result::HungUp: return kExitFailure;
+    }
+    return kExitFailure;
+}
+
 int Run(const Invocation &inv, std::ostream &out, std::ostream &err)
 {
     if (inv.command == Command::Ports)
@@ -409,6 +414,7 @@ int Run(const Invocation &inv, std::ostream &out, std::ostream &err)
     case Command::Send: return RunSend(inv, *link, out, err);
     case Command::Monitor: return RunMonitor(inv, *link, out, err);
     case Command::Cards: return RunCards(inv, *link, out, err);
+    case Command::Sweep: return RunSweep(inv, *link, out, err);
     case Command::Ports:
     case Command::Provision:
     case Command::Scan: break;

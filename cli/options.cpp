@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "protocol/powersweep.h"
 #include "protocol/profile.h"
 #include "ui/qtext.h"
 
@@ -21,7 +22,7 @@ struct CommandInfo {
     const char *help;
 };
 
-const std::array<CommandInfo, 9> kCommands{{
+const std::array<CommandInfo, 10> kCommands{{
     {Command::Ports, "ports", false,
      "rovi-cli ports [--json]\n"
      "  The serial devices present: path, stable by-id name, description, and\n"
@@ -84,13 +85,28 @@ const std::array<CommandInfo, 9> kCommands{{
      "  read for the last 3 s). Replies to other programs' commands are no\n"
      "  cards. Exit 0 when a card was read, 4 when none was.\n"
      "  example: rovi-cli -p /dev/ttyUSB0 cards --seconds 30 --json\n"},
+    {Command::Sweep, "sweep", true,
+     "rovi-cli -p PORT sweep [--from L] [--to L] [--step N] [--seconds S] [--settle MS]\n"
+     "                  [--must CARD]... [--must-not CARD]... [--min-rate R] [--json]\n"
+     "  Which power level reads the gate and not the car park: reads the\n"
+     "  reader's settings, then sets software power at each level from L to L\n"
+     "  (default 1 to 32, every N), waits MS ms (default 500) and counts the\n"
+     "  card reads for S seconds (default 5). Prints one line a level (reads per\n"
+     "  second of each card) and the advice: the lowest level at which every\n"
+     "  --must card (default: every card seen) is read at least R times a\n"
+     "  second (default 1), no higher than the last level that read no\n"
+     "  --must-not card. The power byte read first is set back at the end and\n"
+     "  on Ctrl-C. Cards are named as the table shows them. Exit 0 with a\n"
+     "  level advised, 7 when no level reads the cards as asked.\n"
+     "  example: rovi-cli -p /dev/ttyUSB0 sweep --to 20 --must 12345678 --must-not 87654321\n"},
 }};
 
 const char kUsage[] =
     "usage: rovi-cli [options] COMMAND [arguments]\n"
     "\n"
     "The 2.4 GHz card reader from scripts. Commands: ports, query, set, reset,\n"
-    "send, monitor, provision, scan, cards; `rovi-cli COMMAND --help` tells more.\n"
+    "send, monitor, provision, scan, cards, sweep; `rovi-cli COMMAND --help`\n"
+    "tells more.\n"
     "\n"
     "options:\n"
     "  -p, --port PORT       the serial device (/dev/ttyUSB0, /dev/serial/by-id/…, COMn)\n"
@@ -104,7 +120,14 @@ const char kUsage[] =
     "  --verify              set: query afterwards and compare\n"
     "  --cards               monitor: card numbers only (no replies)\n"
     "  --count N             monitor: stop after N chunks; provision: after N readers\n"
-    "  --seconds S           cards: listen this long (default 10)\n"
+    "  --seconds S           cards: listen this long (default 10); sweep: at each\n"
+    "                        level (default 5)\n"
+    "  --from L, --to L      sweep: the power levels, 1 to 32 (default all)\n"
+    "  --step N              sweep: every Nth level (default 1)\n"
+    "  --settle MS           sweep: the wait after each set (default 500)\n"
+    "  --must CARD           sweep: a card that must be read (again for more)\n"
+    "  --must-not CARD       sweep: a card that must not be read (again for more)\n"
+    "  --min-rate R          sweep: the reads per second a must card needs (default 1)\n"
     "  --id-from N           provision: the first reader's ID, counting up\n"
     "  --record FILE         provision: append each result to FILE as CSV\n"
     "  --profile FILE        set, provision: the fields from a profile file\n"
@@ -115,7 +138,7 @@ const char kUsage[] =
     "  0 done   1 other failure   2 bad arguments (nothing sent)\n"
     "  3 the port could not be opened   4 no reply within the time-out\n"
     "  5 the reader refused (negative acknowledgement)\n"
-    "  6 a reply that does not verify\n";
+    "  6 a reply that does not verify   7 sweep: no level reads the cards as asked\n";
 
 Message Error(const QString &text)
 {
@@ -165,9 +188,17 @@ std::variant<Invocation, Message> ParseCommandLine(const QStringList &arguments)
     const QCommandLineOption id_from("id-from", "", "N");
     const QCommandLineOption record("record", "", "FILE");
     const QCommandLineOption profile("profile", "", "FILE");
+    const QCommandLineOption from("from", "", "L");
+    const QCommandLineOption to("to", "", "L");
+    const QCommandLineOption step("step", "", "N");
+    const QCommandLineOption settle("settle", "", "MS");
+    const QCommandLineOption must("must", "", "CARD");
+    const QCommandLineOption must_not("must-not", "", "CARD");
+    const QCommandLineOption min_rate("min-rate", "", "R");
     const QCommandLineOption help(QStringList{"h", "help"});
     const QCommandLineOption version("version");
-    parser.addOptions({version, port, baud, parity, data_bits, stop_bits, timeout, json, verify, cards, count, seconds, id_from, record, profile, help});
+    parser.addOptions({version, port, baud, parity, data_bits, stop_bits, timeout, json, verify, cards, count, seconds, id_from,
+                       record, profile, from, to, step, settle, must, must_not, min_rate, help});
     if (!parser.parse(arguments))
         return Error(parser.errorText());
 
@@ -194,13 +225,14 @@ std::variant<Invocation, Message> ParseCommandLine(const QStringList &arguments)
         };
         const std::initializer_list<Command> on_line{Command::Query,   Command::Set,       Command::Reset,
                                                      Command::Send,    Command::Monitor,   Command::Provision,
-                                                     Command::Cards};
+                                                     Command::Cards,   Command::Sweep};
         const std::initializer_list<Command> on_line_or_scan{Command::Query,   Command::Set,       Command::Reset,
                                                              Command::Send,    Command::Monitor,   Command::Provision,
-                                                             Command::Scan,    Command::Cards};
+                                                             Command::Scan,    Command::Cards,     Command::Sweep};
         const std::initializer_list<Command> waiting_for_replies{Command::Query,   Command::Set,       Command::Reset,
                                                                  Command::Send,    Command::Monitor,   Command::Provision,
-                                                                 Command::Scan};
+                                                                 Command::Scan,    Command::Sweep};
+        const std::initializer_list<Command> sweep_only{Command::Sweep};
         const Use uses[] = {
             {port, on_line_or_scan},
             {baud, on_line_or_scan},
@@ -209,11 +241,18 @@ std::variant<Invocation, Message> ParseCommandLine(const QStringList &arguments)
             {stop_bits, on_line},
             {timeout, waiting_for_replies},
             {json, {Command::Ports, Command::Query, Command::Set, Command::Send, Command::Monitor, Command::Provision,
-                    Command::Scan, Command::Cards}},
+                    Command::Scan, Command::Cards, Command::Sweep}},
             {verify, {Command::Set}},
             {cards, {Command::Monitor}},
             {count, {Command::Monitor, Command::Provision}},
-            {seconds, {Command::Cards}},
+            {seconds, {Command::Cards, Command::Sweep}},
+            {from, sweep_only},
+            {to, sweep_only},
+            {step, sweep_only},
+            {settle, sweep_only},
+            {must, sweep_only},
+            {must_not, sweep_only},
+            {min_rate, sweep_only},
             {id_from, {Command::Provision}},
             {record, {Command::Provision}},
             {profile, {Command::Set, Command::Provision}},
@@ -286,6 +325,40 @@ std::variant<Invocation, Message> ParseCommandLine(const QStringList &arguments)
         if (!s)
             return Error("--seconds wants a number of seconds from 1 to 86400, not '" + parser.value(seconds) + "'");
         inv.seconds = *s;
+        inv.sweep.dwell_s = *s;
+    }
+    if (inv.command == Command::Sweep) {
+        SweepOptions &sw = inv.sweep;
+        const struct {
+            const QCommandLineOption &option;
+            int &value;
+            int low, high;
+            const char *wants;
+        } numbers[] = {
+            {from, sw.from, kSweepMinLevel, kSweepMaxLevel, "a power level from 1 to 32"},
+            {to, sw.to, kSweepMinLevel, kSweepMaxLevel, "a power level from 1 to 32"},
+            {step, sw.step, 1, kSweepMaxLevel, "a step from 1 to 32"},
+            {settle, sw.settle_ms, 0, 60000, "milliseconds from 0 to 60000"},
+        };
+        for (const auto &n : numbers)
+            if (parser.isSet(n.option)) {
+                const auto v = PositiveInt(parser.value(n.option), n.low, n.high);
+                if (!v)
+                    return Error(QStringLiteral("--%1 wants %2, not '%3'")
+                                     .arg(n.option.names().back(), QLatin1String(n.wants), parser.value(n.option)));
+                n.value = *v;
+            }
+        if (parser.isSet(min_rate)) {
+            bool ok = false;
+            const double r = parser.value(min_rate).toDouble(&ok);
+            if (!ok || !(r > 0) || r > 1000)
+                return Error("--min-rate wants reads per second above 0 and up to 1000, not '" + parser.value(min_rate) + "'");
+            sw.min_rate = r;
+        }
+        for (const QString &card : parser.values(must))
+            sw.must.push_back(card.toStdString());
+        for (const QString &card : parser.values(must_not))
+            sw.must_not.push_back(card.toStdString());
     }
     inv.record = parser.value(record).toStdString();
     if (inv.command == Command::Scan) {
@@ -308,6 +381,7 @@ std::variant<Invocation, Message> ParseCommandLine(const QStringList &arguments)
     case Command::Monitor:
     case Command::Scan:
     case Command::Cards:
+    case Command::Sweep:
         if (!rest.isEmpty())
             return Error(QStringLiteral("%1 takes no arguments").arg(info->name));
         break;

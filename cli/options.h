@@ -23,9 +23,10 @@ enum ExitCode : int {
     kExitNoReply = 4,      // no reply within the time-out
     kExitRefused = 5,      // a negative acknowledgement
     kExitNotVerified = 6,  // a reply that does not verify (checksum, form, --verify)
+    kExitNoLevel = 7,      // sweep: no power level reads the cards asked for as asked
 };
 
-enum class Command { Ports, Query, Set, Reset, Send, Monitor, Provision, Scan, Cards };
+enum class Command { Ports, Query, Set, Reset, Send, Monitor, Provision, Scan, Cards, Sweep };
 
 struct LineOptions {
     std::string port;
@@ -33,6 +34,14 @@ struct LineOptions {
     Parity parity = Parity::None;
     DataBits data_bits = DataBits::Eight;
     StopBits stop_bits = StopBits::One;
+};
+
+struct SweepOptions {
+    int from = 1, to = 32, step = 1; // power levels
+    int dwell_s = 5;                 // counting at each level (--seconds)
+    int settle_ms = 500;             // after each set, before counting
+    std::vector<std::string> must, must_not; // cards, as the table shows them
+    double min_rate = 1.0;           // reads per second a must-read card needs
 };
 
 struct Invocation {
@@ -51,6 +60,7 @@ struct Invocation {
     std::vector<std::string> scan_ports; // scan: the ports to search (empty: the adapters present)
     std::vector<int> scan_rates;         // scan: the rates to try (empty: all eight)
     int seconds = 10;                    // cards: how long to listen
+    SweepOptions sweep;
 };
 
 // Text to print instead of running: help (exit 0, stdout) or an error

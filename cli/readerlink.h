@@ -41,6 +41,8 @@ public:
     void SetBaudRate(std::uint32_t rate);
     // The next chunk, waiting at most timeout_ms (forever when negative).
     std::optional<ByteString> NextChunk(int timeout_ms);
+    // Forgets the chunks not taken (what runs on Serial() has seen them).
+    void Discard() { chunks_.clear(); }
     // The device went away (unplugged); no more chunks will come.
     bool HungUp() const { return hung_up_; }
     // The link itself, for what runs on its signals (ReaderSetup).

@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -233,6 +234,56 @@ TEST(CliCards, ListsTheCardsReadAndSaysWhenNoneWas)
     EXPECT_EQ(none.code, 4) << none.err;
     EXPECT_EQ(none.out.substr(none.out.find('\n') + 1), "0 card(s), 0 read(s)\n");
     EXPECT_NE(none.err.find("no card was read in 1 s"), std::string::npos) << none.err;
+}
+
+// Three cards reaching at levels 5, 12 and 20, read as hex numbers, the
+// reader at software level 3 to begin with.
+class CliSweep : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(Cli(On(sim, {"set", "format=hex", "power=software:3"})).code, 0);
+        sim.Command("cards 120\n");
+    }
+    QString PowerNow() { return ValueOf(QueryFields(sim), "power"); }
+
+    ReaderSim sim{{"--tags", "3", "--reach", "5,12,20"}};
+    const QStringList gate{"sweep", "--from", "4", "--to", "20", "--step", "8", "--seconds", "1", "--settle", "200",
+                           "--must", "00BC614E", "--must", "00bc614f", "--min-rate", "0.3"};
+};
+
+TEST_F(CliSweep, AdvisesTheGateLevelAndSetsThePowerBack)
+{
+    const Result r = Cli(On(sim, gate + QStringList{"--must-not", "00BC6150"}));
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("advised level: 12\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("highest level reading no must-not card: 12\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("power set back to software control, level 3"), std::string::npos) << r.err;
+    EXPECT_EQ(PowerNow(), "software:3");
+
+    // The middle card is wanted and unwanted: no level does both.
+    const Result none = Cli(On(sim, gate + QStringList{"--must-not", "00BC614F", "--json"}));
+    EXPECT_EQ(none.code, 7) << none.out << none.err;
+    const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(none.out)).object();
+    EXPECT_EQ(json["lowest_reading"].toInt(), 12) << none.out;
+    EXPECT_EQ(json["highest_quiet"].toInt(), 4) << none.out;
+    EXPECT_TRUE(json["advised"].isNull()) << none.out;
+    EXPECT_EQ(json["levels"].toArray().size(), 3);
+    EXPECT_TRUE(json["restored"].toBool());
+}
+
+TEST_F(CliSweep, CtrlCStopsItAndThePowerGoesBackFirst)
+{
+    QProcess cli;
+    cli.start(QStringLiteral(ROVI_CLI_PATH), On(sim, gate));
+    ASSERT_TRUE(WaitUntil([&] { return cli.readAllStandardError().contains("level 4 counted"); }, 10000));
+    ::kill(static_cast<pid_t>(cli.processId()), SIGINT);
+    ASSERT_TRUE(cli.waitForFinished(5000));
+    const std::string err = cli.readAllStandardError().toStdString();
+    EXPECT_EQ(cli.exitCode(), 1) << err;
+    EXPECT_NE(err.find("power set back to software control, level 3"), std::string::npos) << err;
+    EXPECT_NE(err.find("interrupted"), std::string::npos) << err;
+    EXPECT_EQ(PowerNow(), "software:3");
 }
 
 TEST(CliProvision, ConfiguresTwoReadersInARowWithConsecutiveIds)

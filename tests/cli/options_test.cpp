@@ -67,7 +67,14 @@ INSTANTIATE_TEST_SUITE_P(Args, CommandLine, testing::Values(
     ArgsCase{"CardsListens", {"-p", "x", "cards", "--seconds", "30", "--json"}, nullptr},
     ArgsCase{"CardsWantsWholeSeconds", {"-p", "x", "cards", "--seconds", "0.5"}, "--seconds wants a number of seconds from 1"},
     ArgsCase{"SecondsAreForCards", {"-p", "x", "--seconds", "3", "monitor"}, "--seconds does not apply to monitor"},
-    ArgsCase{"CardsHaveNoTimeout", {"-p", "x", "--timeout", "3", "cards"}, "--timeout does not apply to cards"}),
+    ArgsCase{"CardsHaveNoTimeout", {"-p", "x", "--timeout", "3", "cards"}, "--timeout does not apply to cards"},
+    ArgsCase{"SweepWithItsOptions", {"-p", "x", "sweep", "--from", "3", "--to", "20", "--step", "2", "--seconds", "2",
+                                     "--settle", "0", "--must", "12345678", "--must-not", "1", "--must-not", "2",
+                                     "--min-rate", "0.5", "--json"}, nullptr},
+    ArgsCase{"SweepLevelPastRange", {"-p", "x", "sweep", "--to", "33"}, "--to wants a power level from 1 to 32, not '33'"},
+    ArgsCase{"SweepNoRate", {"-p", "x", "sweep", "--min-rate", "0"}, "--min-rate wants reads per second above 0"},
+    ArgsCase{"SweepStepZero", {"-p", "x", "sweep", "--step", "0"}, "--step wants a step from 1 to 32"},
+    ArgsCase{"MustIsForSweep", {"-p", "x", "--must", "1", "cards"}, "--must does not apply to cards"}),
     test::RowName{});
 
 TEST(CommandLine, CarriesTheValuesThrough)

@@ -1,0 +1,232 @@
+#include "sweepcommand.h"
+
+#include "commands.h"
+#include "readerlink.h"
+
+#include "protocol/fieldwords.h"
+#include "reader/powersweep.h"
+
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+
+#include <algorithm>
+#include <cctype>
+#include <csignal>
+#include <iomanip>
+#include <ostream>
+#include <sstream>
+
+namespace rovi::cli {
+
+namespace {
+
+// Ctrl-C (or a TERM) asks the sweep to stop, so the power goes back first.
+volatile std::sig_atomic_t g_interrupted = 0;
+
+extern "C" void OnInterrupt(int)
+{
+    g_interrupted = 1;
+}
+
+class InterruptWatch {
+public:
+    InterruptWatch()
+    {
+        g_interrupted = 0;
+        old_int_ = std::signal(SIGINT, OnInterrupt);
+        old_term_ = std::signal(SIGTERM, OnInterrupt);
+    }
+    ~InterruptWatch()
+    {
+        std::signal(SIGINT, old_int_);
+        std::signal(SIGTERM, old_term_);
+    }
+    InterruptWatch(const InterruptWatch &) = delete;
+    InterruptWatch &operator=(const InterruptWatch &) = delete;
+    bool Interrupted() const { return g_interrupted != 0; }
+
+private:
+    void (*old_int_)(int);
+    void (*old_term_)(int);
+};
+
+std::string Rate(double rate)
+{
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(rate < 10 ? 2 : 1) << rate;
+    return text.str();
+}
+
+std::string PowerWords(std::uint8_t byte)
+{
+    return Describe(Field::power, byte);
+}
+
+void PrintTable(const SweepTable &table, const std::set<std::string> &must_not, std::ostream &out)
+{
+    const std::set<std::string> cards = table.Cards();
+    out << "level  seconds  cards  must-not";
+    for (const std::string &card : cards)
+        out << "  " << card << "/s";
+    out << "\n";
+    for (const SweepTable::Level &level : table.Levels()) {
+        std::size_t unwanted = 0;
+        for (const std::string &card : must_not)
+            unwanted += level.reads.contains(card) ? 1 : 0;
+        out << std::setw(5) << level.level << "  " << std::setw(7) << Rate(level.seconds) << "  " << std::setw(5)
+            << level.reads.size() << "  " << std::setw(8) << unwanted;
+        for (const std::string &card : cards)
+            out << "  " << std::setw(static_cast<int>(card.size()) + 2) << Rate(level.Rate(card));
+        out << "\n";
+    }
+}
+
+void PrintAdvice(const SweepAdvice &advice, const SweepOptions &asked, std::ostream &out)
+{
+    const std::string rate = Rate(asked.min_rate);
+    if (advice.lowest_reading)
+        out << "lowest level reading every " << (asked.must.empty() ? "card seen" : "must card") << " at " << rate
+            << "/s or more: " << *advice.lowest_reading << "\n";
+    else
+        out << "no level reads every " << (asked.must.empty() ? "card seen" : "must card") << " at " << rate << "/s\n";
+    if (advice.has_must_not) {
+        if (advice.highest_quiet)
+            out << "highest level reading no must-not card: " << *advice.highest_quiet << "\n";
+        else
+            out << "every level swept reads a must-not card\n";
+    }
+    if (advice.level)
+        out << "advised level: " << *advice.level << std::endl;
+    else
+        out << "no level satisfies the cards asked for" << std::endl;
+}
+
+// A card named on the command line as the table shows it, spaces and case
+// aside ("0200bc614e9303" for "02 00 BC 61 4E 93 03").
+std::string Squeezed(const std::string &card)
+{
+    std::string out;
+    for (const char c : card)
+        if (c != ' ')
+            out.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    return out;
+}
+
+std::set<std::string> AsSeen(const std::vector<std::string> &asked, const std::set<std::string> &seen)
+{
+    std::set<std::string> cards;
+    for (const std::string &card : asked) {
+        const auto same = std::find_if(seen.begin(), seen.end(), [&](const std::string &s) { return Squeezed(s) == Squeezed(card); });
+        cards.insert(same != seen.end() ? *same : card);
+    }
+    return cards;
+}
+
+QJsonValue Level(const std::optional<int> &level)
+{
+    return level ? QJsonValue(*level) : QJsonValue();
+}
+
+void PrintJson(const SweepTable &table, const SweepAdvice &advice, const SweepOptions &asked,
+               const PowerSweep::Outcome &outcome, std::ostream &out)
+{
+    QJsonArray levels;
+    for (const SweepTable::Level &level : table.Levels()) {
+        QJsonObject reads, rates;
+        for (const auto &[card, count] : level.reads) {
+            reads.insert(QString::fromStdString(card), static_cast<qint64>(count));
+            rates.insert(QString::fromStdString(card), level.Rate(card));
+        }
+        levels.append(QJsonObject{{"level", level.level}, {"seconds", level.seconds}, {"reads", reads}, {"rates", rates}});
+    }
+    const auto list = [](const std::vector<std::string> &cards) {
+        QJsonArray array;
+        for (const std::string &card : cards)
+            array.append(QString::fromStdString(card));
+        return array;
+    };
+    QJsonObject result{{"levels", levels},
+                       {"must", list(asked.must)},
+                       {"must_not", list(asked.must_not)},
+                       {"min_rate", asked.min_rate},
+                       {"lowest_reading", Level(advice.lowest_reading)},
+                       {"highest_quiet", Level(advice.highest_quiet)},
+                       {"advised", Level(advice.level)},
+                       {"restored", outcome.restored}};
+    if (outcome.original)
+        result.insert("original_power", QString::fromStdString(PowerWords(*outcome.original)));
+    out << QJsonDocument(result).toJson(QJsonDocument::Compact).toStdString() << std::endl;
+}
+
+} // namespace
+
+int RunSweep(const Invocation &inv, ReaderLink &link, std::ostream &out, std::ostream &err)
+{
+    const SweepOptions &asked = inv.sweep;
+    PowerSweep::Plan plan;
+    plan.levels = SweepLevels(asked.from, asked.to, asked.step);
+    plan.dwell_ms = asked.dwell_s * 1000;
+    plan.settle_ms = asked.settle_ms;
+    plan.timeout_ms = inv.timeout_ms;
+
+    PowerSweep sweep(link.Serial());
+    std::optional<PowerSweep::Outcome> outcome;
+    QEventLoop loop;
+    QObject::connect(&sweep, &PowerSweep::finished, &loop, [&](const PowerSweep::Outcome &o) {
+        outcome = o;
+        loop.quit();
+    });
+    // The link's own queue of chunks is not read while the sweep runs.
+    QObject::connect(&sweep, &PowerSweep::levelDone, [&](int level) {
+        link.Discard();
+        if (!inv.json)
+            err << "level " << level << " counted" << std::endl;
+    });
+    InterruptWatch interrupt;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (interrupt.Interrupted())
+            sweep.Stop();
+    });
+    watch.start(50);
+    sweep.Start(plan);
+    if (!outcome)
+        loop.exec();
+    watch.stop();
+
+    const std::set<std::string> seen = sweep.Table().Cards();
+    const std::set<std::string> must_not = AsSeen(asked.must_not, seen);
+    const SweepCards cards{AsSeen(asked.must, seen), must_not};
+    const SweepAdvice advice = Recommend(sweep.Table(), cards, asked.min_rate);
+    if (inv.json) {
+        PrintJson(sweep.Table(), advice, asked, *outcome, out);
+    } else if (outcome->end != PowerSweep::End::Failed || outcome->original) {
+        PrintTable(sweep.Table(), must_not, out);
+        PrintAdvice(advice, asked, out);
+    }
+
+    if (outcome->original) {
+        if (outcome->restored)
+            err << "power set back to " << PowerWords(*outcome->original) << std::endl;
+        else
+            err << "rovi-cli: could not set the power back ("
+                << (outcome->restore_failure ? outcome->restore_failure->problem : "no reply") << "); it was "
+                << PowerWords(*outcome->original) << std::endl;
+    }
+    switch (outcome->end) {
+    case PowerSweep::End::Failed:
+        err << "rovi-cli: " << outcome->failure->problem << std::endl;
+        return ExitCodeFor(outcome->failure->result);
+    case PowerSweep::End::HungUp: err << "rovi-cli: the port went away" << std::endl; return kExitFailure;
+    case PowerSweep::End::Stopped: err << "rovi-cli: interrupted" << std::endl; return kExitFailure;
+    case PowerSweep::End::Finished: break;
+    }
+    if (!outcome->restored)
+        return kExitFailure;
+    return advice.level ? kExitDone : kExitNoLevel;
+}
+
+} // namespace rovi::cli
