@@ -11,6 +11,8 @@
 #include "base/convert.h"
 #include "panel/cardtestpage.h"
 #include "panel/parampanel.h"
+#include "panel/powersweeppage.h"
+#include "sweepcontroller.h"
 #include "app/readerconsole.h"
 #include "panel/trafficmonitor.h"
 #include "platform/netport.h"
@@ -61,6 +63,12 @@ MainWindow::MainWindow()
             [this](const QByteArray &card, std::chrono::system_clock::time_point when) {
                 cardTest_->AddRead(ViewOf(card), when);
             });
+    sweeps_ = new SweepController(this, *sweepPage_, *panel_, *console_, link_);
+    // The port's other users wait while a sweep has the reader.
+    connect(sweeps_, &SweepController::runningChanged, this, [this](bool running) {
+        for (QAction *action : {portSettingsAction_, openPortAction_, searchReaderAction_, batchSetupAction_})
+            action->setEnabled(!running);
+    });
     reconnector_ = new Reconnector(this, [this] { BeginOpen(); });
     connect(&link_, &SerialLink::opened, this, Guarded(this, [this] { OnOpened(); }));
     connect(&link_, &SerialLink::openFailed, this, [this](int error) { RunHandler(this, [this, error] { OnOpenFailed(error); }); });
@@ -200,6 +208,17 @@ QWidget *MainWindow::BuildClient()
     cardTest_ = new panel::CardTestPage(pages);
     pages->addTab(cardTest_, QString());
     Retranslated(cardTest_, [pages, this] { pages->setTabText(pages->indexOf(cardTest_), tr("读卡测试")); });
+    sweepPage_ = new panel::PowerSweepPage(pages);
+    pages->addTab(sweepPage_, QString());
+    Retranslated(sweepPage_, [pages, this] { pages->setTabText(pages->indexOf(sweepPage_), tr("功率扫描")); });
+    // The cards the card test has seen are offered for ticking when the page is shown.
+    connect(pages, &QTabWidget::currentChanged, this, [this, pages](int index) {
+        if (pages->widget(index) != sweepPage_)
+            return;
+        const CardTally &tally = cardTest_->Model().Tally();
+        for (std::size_t row = 0; row < tally.Size(); ++row)
+            sweepPage_->AddCard(tally.At(row).text);
+    });
 
     monitor_ = new panel::TrafficMonitor(client);
 
@@ -269,6 +288,12 @@ void MainWindow::showEvent(QShowEvent *event)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    if (sweeps_->Running()) {
+        // The power byte goes back first; the window closes when it is.
+        event->ignore();
+        sweeps_->StopThen([this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); });
+        return;
+    }
     RunHandler(this, [this] { ClosePortAndFlushRecord(); });
     QMainWindow::closeEvent(event);
 }
@@ -442,6 +467,8 @@ std::unique_ptr<settings::PortDialog> MainWindow::NewPortDialog()
 
 void MainWindow::ClosePortClicked()
 {
+    if (sweeps_->Running()) // the power byte goes back first
+        return sweeps_->StopThen([this] { RunHandler(this, [this] { ClosePortClicked(); }); });
     const bool was_in_use = link_.IsOpen() || reconnector_->Watching();
     reconnector_->Stop(); // closed by hand: no reconnecting
     ClosePort();

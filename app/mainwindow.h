@@ -25,6 +25,7 @@ namespace rovi {
 class BatchSetupDialog;
 class ReaderConsole;
 class Reconnector;
+class SweepController;
 
 namespace settings {
 class PortDialog;
@@ -33,12 +34,15 @@ class PortDialog;
 namespace panel {
 class CardTestPage;
 class ParamPanel;
+class PowerSweepPage;
 class TrafficMonitor;
 } // namespace panel
 
-// The main window: menu, the parameter panel on its first tab and the card
-// test on the second, the traffic monitor below them and the status bar;
-// fixed 792 x 546 client area.
+// The main window: menu, the parameter panel on its first tab, the card
+// test on the second and the power sweep on the third, the traffic monitor
+// below them and the status bar; fixed 792 x 546 client area. While a sweep
+// runs, the port's other users wait: closing the port or the window stops
+// the sweep first, and goes on once the power byte is back.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -51,6 +55,9 @@ public:
     // 读卡测试: the page beside the panel's.
     panel::CardTestPage &CardTest() const { return *cardTest_; }
     void ShowCardTest();
+    // 功率扫描: the page beside the card test, and what runs its sweeps.
+    panel::PowerSweepPage &PowerSweepPage() const { return *sweepPage_; }
+    SweepController &Sweeps() const { return *sweeps_; }
     SerialLink &Link() { return link_; }
     ReaderConsole &Console() const { return *console_; }
 
@@ -158,6 +165,8 @@ private:
     panel::ParamPanel *panel_ = nullptr;
     panel::TrafficMonitor *monitor_ = nullptr; // a child of the client area
     panel::CardTestPage *cardTest_ = nullptr;
+    panel::PowerSweepPage *sweepPage_ = nullptr;
+    SweepController *sweeps_ = nullptr;
     QTabWidget *pages_ = nullptr;
     ReaderConsole *console_ = nullptr;
     Reconnector *reconnector_ = nullptr;

@@ -157,6 +157,12 @@ void ReaderConsole::SendData(const ByteString &bytes)
     link_.WriteAll(bytes); // a long raw send goes whole, in order
 }
 
+void ReaderConsole::LogSent(std::string_view frame)
+{
+    Log(ChunkLine(std::chrono::system_clock::now(), TrafficDirection::Sent, frame));
+    parts_.Sent(frame);
+}
+
 void ReaderConsole::ArmTimer()
 {
     if (!reply_timer_->isActive())
@@ -206,6 +212,8 @@ void ReaderConsole::HandleChunk(const QByteArray &bytes)
         raw_sent_ = false;
     }
     for (const ChunkPart &part : parts) {
+        if (replies_taken_ && part.IsReply())
+            continue;
         switch (part.kind) {
         case PartKind::Card:
             emit cardRead(QByteArray(part.card.data(), static_cast<qsizetype>(part.card.size())), now);

@@ -61,6 +61,12 @@ public:
     void HandleModemChange(std::uint32_t bits);
     void OnReplyTimeout();
 
+    // While another conversation (a power sweep) has the reader, its
+    // replies are its own: logged and counted, but no report fills the
+    // panel and no acknowledgement is announced. Its frames are logged
+    // through LogSent.
+    void SetRepliesTaken(bool taken) { replies_taken_ = taken; }
+    void LogSent(std::string_view frame);
     // Hands bytes to the link, in requests of at most 65535 bytes.
     void SendData(const ByteString &bytes);
 
@@ -99,6 +105,7 @@ private:
     // The last frame sent was a factory reset, not answered yet: its
     // success is followed by a query.
     bool reset_sent_ = false;
+    bool replies_taken_ = false;
 };
 
 } // namespace rovi

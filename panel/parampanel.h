@@ -47,6 +47,9 @@ public:
     // (byte 0) keeps its controls and has its mirror emptied, so 全部设置
     // leaves it unchanged on the reader.
     void ApplyProfile(const FieldBytes &fields);
+    // Shows a power byte in the power group's controls and mirror, the
+    // other groups as they are (for its 设 置 to send it).
+    void ShowPower(std::uint8_t byte);
 
 signals:
     void queryRequested();               // 查看参数

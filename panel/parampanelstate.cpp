@@ -61,6 +61,15 @@ void ParamPanel::ApplyProfile(const FieldBytes &fields)
             mirrors_[i]->clear();
 }
 
+void ParamPanel::ShowPower(std::uint8_t byte)
+{
+    if (const auto power = DecodePower(byte)) {
+        const auto *sw = std::get_if<SoftwareControl>(&*power);
+        power_.Show(sw ? std::optional<int>(sw->level) : std::nullopt);
+    }
+    mirrors_[static_cast<std::size_t>(Field::power)]->setText(ToQ(IntToHex2(byte)));
+}
+
 void ParamPanel::ApplyFields(const FieldBytes &fields)
 {
     const ParameterSet p = DecodeFields(fields);

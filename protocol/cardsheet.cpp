@@ -17,8 +17,13 @@ constexpr std::array<const char *, kCardColumns> kTitles = {
     MarkedText("CardSheet", "状态"),     MarkedText("CardSheet", "离开次数"),
 };
 
-// A CSV cell: quoted when it holds a separator, a quote or a line end;
-// an apostrophe first when a spreadsheet would read it as a formula.
+bool AllDigits(std::string_view text)
+{
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+} // namespace
+
 std::string CsvCell(std::string text)
 {
     if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos)
@@ -34,15 +39,6 @@ std::string CsvCell(std::string text)
     return quoted + '"';
 }
 
-bool AllDigits(std::string_view text)
-{
-    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
-// A card a spreadsheet would open as a number and change: digits (leading
-// zeros dropped, long numbers rounded) or a number in exponent form (hex
-// such as 1E240). Written as a formula that yields the text itself, which
-// only digits and one E can be, so no other text ever becomes a formula.
 std::string CardCell(const std::string &card)
 {
     const std::size_t e = card.find_first_of("Ee");
@@ -50,8 +46,6 @@ std::string CardCell(const std::string &card)
                                             AllDigits(std::string_view(card).substr(e + 1)));
     return number ? "=\"" + card + "\"" : CsvCell(card);
 }
-
-} // namespace
 
 std::string CardColumnTitle(CardColumn column)
 {

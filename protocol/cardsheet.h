@@ -22,6 +22,16 @@ std::string CardStateText(bool left);
 // "12 次读卡未列出": the reads of cards a full table could not list.
 std::string UnlistedText(std::uint64_t reads);
 
+// A CSV cell: quoted when it holds a separator, a quote or a line end;
+// an apostrophe first when a spreadsheet would read it as a formula.
+std::string CsvCell(std::string text);
+// A card's cell. A card a spreadsheet would open as a number and change:
+// digits (leading zeros dropped, long numbers rounded) or a number in
+// exponent form (hex such as 1E240) is written as a formula that yields the
+// text itself, which only digits and one E can be, so no other text ever
+// becomes a formula; any other card as CsvCell.
+std::string CardCell(const std::string &card);
+
 // A mean interval in seconds with two decimals ("1.25"); "" before a
 // card's second read.
 std::string IntervalSeconds(const CardTally::Card &card);

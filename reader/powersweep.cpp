@@ -11,6 +11,7 @@ PowerSweep::PowerSweep(SerialLink &link, QObject *parent)
 {
     timer_->setSingleShot(true);
     connect(&setup_, &ReaderSetup::finished, this, [this](const ReaderSetup::Outcome &o) { OnSetup(o); });
+    connect(&setup_, &ReaderSetup::frameSent, this, &PowerSweep::frameSent);
     connect(timer_, &QTimer::timeout, this, [this] {
         if (step_ == Step::Settle) {
             step_ = Step::Count;

@@ -73,6 +73,8 @@ signals:
     void cardRead(int level, const QString &card);
     // A level counted to its end: its row in Table() is final.
     void levelDone(int level);
+    // A frame the sweep hands the link (the query, each set), for a log.
+    void frameSent(const QByteArray &frame);
     // The sweep's end; Running() is false by then.
     void finished(const rovi::PowerSweep::Outcome &outcome);
 

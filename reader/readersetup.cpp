@@ -54,6 +54,7 @@ void ReaderSetup::Ask(const Frame &frame, Step step)
     cutter_.Sent(AsBytes(frame));
     step_ = step;
     timer_->start(timeout_ms_);
+    emit frameSent(QByteArray(reinterpret_cast<const char *>(frame.data()), static_cast<qsizetype>(frame.size())));
     link_.WriteAll(AsBytes(frame));
 }
 

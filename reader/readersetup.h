@@ -59,6 +59,8 @@ public:
 signals:
     // The conversation's end; Running() is false by then.
     void finished(const rovi::ReaderSetup::Outcome &outcome);
+    // A frame it hands the link, as it does (for a log).
+    void frameSent(const QByteArray &frame);
 
 private:
     enum class Step { Idle, AwaitAck, AwaitReport };

@@ -44,9 +44,10 @@ TEST(CardTestWindow, TheSimulatorsThreeCardsAndTheOneThatLeft)
     window.show();
     ASSERT_TRUE(window.Link().IsOpen());
     auto *pages = window.findChild<QTabWidget *>("pages");
-    ASSERT_EQ(pages->count(), 2);
+    ASSERT_EQ(pages->count(), 3);
     EXPECT_EQ(pages->tabText(0), "F1");
     EXPECT_EQ(pages->tabText(1), "读卡测试");
+    EXPECT_EQ(pages->tabText(2), "功率扫描");
     pages->setCurrentIndex(1);
 
     const CardTally &tally = window.CardTest().Model().Tally();

@@ -1,6 +1,7 @@
 // The sweep's levels, its counting and what it recommends.
 #include "protocol/frame.h"
 #include "protocol/powersweep.h"
+#include "protocol/sweepsheet.h"
 
 #include <gtest/gtest.h>
 
@@ -129,4 +130,22 @@ TEST(SweepTable, CardsBeyondTheListAreCountedUnlisted)
     EXPECT_EQ(table.Levels()[0].reads.size(), SweepTable::kMaxCards);
     EXPECT_EQ(table.UnlistedReads(), 5u);
     EXPECT_EQ(table.Levels()[0].Rate("0"), 1.0);
+}
+
+TEST(SweepCsv, OneRowALevelAndCardWithTheirRoles)
+{
+    SweepTable table;
+    table.Begin(4);
+    table.End(2.0);
+    table.Begin(12);
+    table.Read("00012345");
+    table.Read("00012345");
+    table.Read("=cmd|x");
+    table.End(2.0);
+    const std::string csv = SweepCsv(table, {{"00012345"}, {"=cmd|x"}});
+    EXPECT_EQ(csv, "\xEF\xBB\xBF"
+                   "功率级别,计数秒数,卡号,读卡次数,每秒读卡,要求\r\n"
+                   "4,2.00,,0,0.00,\r\n"
+                   "12,2.00,=\"00012345\",2,1.00,必须读到\r\n"
+                   "12,2.00,'=cmd|x,1,0.50,不能读到\r\n");
 }

@@ -1,0 +1,129 @@
+#include "sweepcontroller.h"
+
+#include "readerconsole.h"
+
+#include "link/seriallink.h"
+#include "panel/parampanel.h"
+#include "panel/powersweeppage.h"
+#include "ui/messages.h"
+
+namespace rovi {
+
+namespace {
+
+QString PowerWords(std::uint8_t byte)
+{
+    const auto power = DecodePower(byte);
+    if (!power)
+        return QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
+    if (const auto *sw = std::get_if<SoftwareControl>(&*power))
+        return SweepController::tr("软件控制 %1 级").arg(sw->level + 1);
+    return SweepController::tr("外部控制");
+}
+
+// A failed step in the panel's words: no answer is 发送失败, any other
+// answer that is no acceptance 设置失败.
+QString FailureWords(const ReaderSetup::Outcome &failure)
+{
+    switch (failure.result) {
+    case ReaderSetup::Result::NoReply:
+    case ReaderSetup::Result::Garbled: return SweepController::tr("发送失败");
+    case ReaderSetup::Result::HungUp: return SweepController::tr("读卡器已断开");
+    default: return SweepController::tr("设置失败");
+    }
+}
+
+} // namespace
+
+SweepController::SweepController(QWidget *window, panel::PowerSweepPage &page, panel::ParamPanel &panel,
+                                 ReaderConsole &console, SerialLink &link)
+    : QObject(window), window_(window), page_(page), panel_(panel), console_(console), link_(link), sweep_(link)
+{
+    connect(&page_, &panel::PowerSweepPage::startRequested, this, Guarded(window_, [this] { Start(); }));
+    connect(&page_, &panel::PowerSweepPage::stopRequested, this, Guarded(window_, [this] { sweep_.Stop(); }));
+    connect(&page_, &panel::PowerSweepPage::applyRequested, this, [this](int level) {
+        RunHandler(window_, [this, level] { Apply(level); });
+    });
+    connect(&sweep_, &PowerSweep::frameSent, this, [this](const QByteArray &frame) {
+        console_.LogSent(std::string_view(frame.constData(), static_cast<std::size_t>(frame.size())));
+    });
+    connect(&sweep_, &PowerSweep::levelSetting, this,
+            [this](int level) { page_.ShowStatus(tr("正在设置功率级别 %1…").arg(level)); });
+    connect(&sweep_, &PowerSweep::levelCounting, this, [this](int level) {
+        page_.ShowStatus(tr("功率级别 %1：计数 %2 秒…").arg(level).arg(page_.DwellMs() / 1000));
+    });
+    connect(&sweep_, &PowerSweep::levelDone, this, [this] { page_.ShowTable(sweep_.Table()); });
+    connect(&sweep_, &PowerSweep::finished, this, [this](const PowerSweep::Outcome &outcome) {
+        RunHandler(window_, [this, outcome] { OnFinished(outcome); });
+    });
+}
+
+void SweepController::Start()
+{
+    if (sweep_.Running())
+        return;
+    if (!link_.IsOpen()) {
+        page_.ShowStatus(tr("串口未打开：先打开读卡器的串口"));
+        return;
+    }
+    PowerSweep::Plan plan;
+    plan.levels = page_.Levels();
+    plan.dwell_ms = page_.DwellMs();
+    plan.settle_ms = page_.SettleMs();
+    console_.SetRepliesTaken(true);
+    panel_.setEnabled(false);
+    page_.SetRunning(true);
+    page_.ShowTable(SweepTable());
+    page_.ShowStatus(tr("正在读取读卡器参数…"));
+    emit runningChanged(true);
+    sweep_.Start(plan);
+}
+
+void SweepController::Apply(int level)
+{
+    // The panel's own set, with its 设置成功.
+    panel_.ShowPower(SweepPowerByte(level));
+    console_.SetField(Field::power);
+}
+
+void SweepController::StopThen(std::function<void()> then)
+{
+    if (!sweep_.Running()) {
+        if (then)
+            then();
+        return;
+    }
+    after_ = std::move(then);
+    page_.ShowStatus(tr("正在停止扫描，恢复原来的功率…"));
+    sweep_.Stop();
+}
+
+void SweepController::OnFinished(const PowerSweep::Outcome &outcome)
+{
+    console_.SetRepliesTaken(false);
+    panel_.setEnabled(true);
+    page_.SetRunning(false);
+    page_.ShowTable(sweep_.Table());
+    QString words;
+    switch (outcome.end) {
+    case PowerSweep::End::Finished: words = tr("扫描完成。"); break;
+    case PowerSweep::End::Stopped: words = tr("扫描已停止。"); break;
+    case PowerSweep::End::Failed: words = tr("扫描中止：%1。").arg(FailureWords(*outcome.failure)); break;
+    case PowerSweep::End::HungUp: words = tr("读卡器已断开，扫描中止。"); break;
+    }
+    if (outcome.original) {
+        if (outcome.restored)
+            words += QLatin1Char(' ') + tr("功率已恢复为原来的 %1。").arg(PowerWords(*outcome.original));
+        else
+            words += QLatin1Char(' ') + tr("无法恢复功率（%1），原来是 %2。")
+                                            .arg(outcome.restore_failure ? FailureWords(*outcome.restore_failure)
+                                                                         : tr("发送失败"),
+                                                 PowerWords(*outcome.original));
+    }
+    page_.ShowStatus(words);
+    emit runningChanged(false);
+    if (auto then = std::exchange(after_, nullptr))
+        then();
+}
+
+} // namespace rovi

@@ -1,0 +1,190 @@
+// The power sweep page in the whole window, on the simulated reader with
+// three cards reaching at levels 5, 12 and 20: a sweep's rows, chart and
+// advice, its replies kept from the panel, and the power byte set back
+// however the sweep ends (finished, stopped, reader gone, window closed).
+#include "app/mainwindow.h"
+#include "app/sweepcontroller.h"
+#include "panel/powersweeppage.h"
+#include "panel/trafficmonitor.h"
+#include "settings/portsettings.h"
+#include "tests/support/controls.h"
+#include "tests/support/messagerecorder.h"
+#include "tests/support/qtwait.h"
+#include "tests/support/readersim.h"
+#include "tests/support/tempdir.h"
+#include "ui/linechart.h"
+
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace rovi;
+
+namespace {
+
+constexpr int kMust = 1, kMustNot = 2; // the card list's tick columns
+
+class SweepWindow : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        settings::PortSettings s;
+        s.port = sim.Path();
+        settings::SavePortSettings(settings::kIniPath, s, true);
+        window = std::make_unique<MainWindow>();
+        window->show();
+        ASSERT_TRUE(window->Link().IsOpen());
+        auto *pages = window->findChild<QTabWidget *>("pages");
+        pages->setCurrentWidget(&page());
+        Spin("sweepFrom")->setValue(4);
+        Spin("sweepTo")->setValue(20);
+        Spin("sweepStep")->setValue(8);
+        Spin("sweepSeconds")->setValue(1);
+        Spin("sweepSettle")->setValue(150);
+    }
+    void TearDown() override
+    {
+        if (window)
+            window->close();
+    }
+
+    panel::PowerSweepPage &page() { return window->PowerSweepPage(); }
+    QSpinBox *Spin(const char *name) { return page().findChild<QSpinBox *>(name); }
+    QPushButton *Button(const char *name) { return page().findChild<QPushButton *>(name); }
+    QString Status() { return page().findChild<QLabel *>("sweepStatus")->text(); }
+    bool WaitForEnd() { return test::WaitUntil([&] { return !window->Sweeps().Running(); }, 20000); }
+
+    // The reader's power byte, asked by the panel's query (its mirror shows it).
+    QString PowerMirror()
+    {
+        test::PanelControls c(window.get());
+        c.Mirror(Field::power)->clear();
+        c.queryButton->click();
+        test::WaitUntil([&] { return !c.Mirror(Field::power)->text().isEmpty(); });
+        return c.Mirror(Field::power)->text();
+    }
+
+    test::TempDir dir;
+    test::MessageRecorder recorder;
+    // A read every 120 ms at most: the line is silent between reads long
+    // enough to end each chunk.
+    test::ReaderSim sim{{"--tags", "3", "--reach", "5,12,20", "--cards", "120"}};
+    std::unique_ptr<MainWindow> window;
+};
+
+} // namespace
+
+TEST_F(SweepWindow, ASweepShowsItsLevelsAdvisesAndLeavesThePanelAlone)
+{
+    test::PanelControls c(window.get());
+    Button("sweepStartButton")->click();
+    EXPECT_TRUE(window->Sweeps().Running());
+    EXPECT_FALSE(window->Panel()->isEnabled());
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_TRUE(window->Panel()->isEnabled());
+    EXPECT_EQ(Status(), "扫描完成。 功率已恢复为原来的 软件控制 1 级。");
+    // Its query's report and its acknowledgements were its own.
+    EXPECT_TRUE(recorder.messages.empty()) << recorder.messages[0].text.toStdString();
+    EXPECT_TRUE(c.Mirror(Field::id_addr)->text().isEmpty());
+    // Its frames are in the hex log, as sent.
+    EXPECT_TRUE(window->Monitor().SavedText().contains("FE F1 00 00 00 00 00 23 00 00 23 FF"));
+
+    auto *levels = page().findChild<QTableWidget *>("sweepTable");
+    ASSERT_EQ(levels->rowCount(), 3);
+    EXPECT_EQ(levels->item(0, 0)->text(), "4");
+    EXPECT_EQ(levels->item(0, 2)->text(), "0");
+    EXPECT_EQ(levels->item(1, 2)->text(), "2");
+    EXPECT_EQ(levels->item(2, 2)->text(), "3");
+    auto *chart = page().findChild<LineChart *>("sweepChart");
+    EXPECT_EQ(chart->AllSeries().size(), 3u);
+    EXPECT_EQ(chart->Threshold(), 1.0);
+
+    // Ticked: the first two must be read (at their reach a card is read on
+    // one chance in three: a low rate asked), the third must not.
+    page().findChild<QDoubleSpinBox *>("sweepMinRate")->setValue(0.3);
+    auto *cards = page().findChild<QTableWidget *>("sweepCards");
+    ASSERT_EQ(cards->rowCount(), 3);
+    cards->item(0, kMust)->setCheckState(Qt::Checked);
+    cards->item(1, kMust)->setCheckState(Qt::Checked);
+    cards->item(2, kMustNot)->setCheckState(Qt::Checked);
+    EXPECT_EQ(page().Advised(), 12);
+    EXPECT_EQ(chart->Marker(), 12.0);
+    EXPECT_TRUE(chart->AllSeries().back().apart);
+    EXPECT_TRUE(page().findChild<QLabel *>("sweepAdvice")->text().contains("建议级别：12。"));
+    // Wanted and unwanted at once is no choice: the other tick goes.
+    cards->item(2, kMust)->setCheckState(Qt::Checked);
+    EXPECT_EQ(cards->item(2, kMustNot)->checkState(), Qt::Unchecked);
+    cards->item(2, kMustNot)->setCheckState(Qt::Checked);
+
+    // 设为建议级别 is the panel's own set of the power group, with its box.
+    ASSERT_TRUE(Button("sweepApplyButton")->isEnabled());
+    Button("sweepApplyButton")->click();
+    ASSERT_TRUE(test::WaitUntil([&] { return !recorder.messages.empty(); }));
+    EXPECT_EQ(recorder.messages[0].text, "设置成功");
+    EXPECT_EQ(PowerMirror(), "2B");
+
+    // The table and the chart to files, through the safe save routine.
+    QString why;
+    ASSERT_TRUE(page().ExportTo("sweep.csv", &why)) << why.toStdString();
+    QFile csv("sweep.csv");
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QByteArray text = csv.readAll();
+    EXPECT_TRUE(text.startsWith("\xEF\xBB\xBF功率级别,计数秒数,卡号,读卡次数,每秒读卡,要求\r\n4,")) << text.left(80).toStdString();
+    EXPECT_TRUE(text.contains(",不能读到\r\n"));
+    ASSERT_TRUE(page().SaveChartTo("sweep.png", &why)) << why.toStdString();
+    const QImage png("sweep.png");
+    EXPECT_EQ(png.size(), chart->size() * 2);
+}
+
+TEST_F(SweepWindow, StoppedTheReaderGetsItsPowerBack)
+{
+    QObject::connect(&window->Sweeps().Sweep(), &PowerSweep::levelCounting, [&](int level) {
+        if (level == 12)
+            Button("sweepStopButton")->click();
+    });
+    Button("sweepStartButton")->click();
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(Status(), "扫描已停止。 功率已恢复为原来的 软件控制 1 级。");
+    EXPECT_EQ(PowerMirror(), "20");
+}
+
+TEST_F(SweepWindow, AReaderGoneIsSaidWithThePowerItHad)
+{
+    QObject::connect(&window->Sweeps().Sweep(), &PowerSweep::levelCounting, [&](int level) {
+        if (level == 12)
+            sim.Command("hangup\n");
+    });
+    Button("sweepStartButton")->click();
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(Status(), "读卡器已断开，扫描中止。 无法恢复功率（读卡器已断开），原来是 软件控制 1 级。");
+    EXPECT_TRUE(window->Panel()->isEnabled());
+}
+
+TEST_F(SweepWindow, ClosingTheWindowWaitsForThePowerToGoBack)
+{
+    QObject::connect(&window->Sweeps().Sweep(), &PowerSweep::levelCounting, [&](int level) {
+        if (level == 12)
+            window->close();
+    });
+    Button("sweepStartButton")->click();
+    ASSERT_TRUE(test::WaitUntil([&] { return !window->isVisible(); }, 20000));
+    EXPECT_FALSE(window->Link().IsOpen());
+    window.reset();
+    // The reader, asked by a window of its own.
+    MainWindow again;
+    again.show();
+    ASSERT_TRUE(again.Link().IsOpen());
+    test::PanelControls c(&again);
+    c.queryButton->click();
+    ASSERT_TRUE(test::WaitUntil([&] { return !c.Mirror(Field::power)->text().isEmpty(); }));
+    EXPECT_EQ(c.Mirror(Field::power)->text(), "20");
+    again.close();
+}

@@ -1,0 +1,235 @@
+#include "linechart.h"
+
+#include "base/axisticks.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace rovi {
+
+namespace {
+
+// Number text for a tick: no more decimals than the step needs.
+QString TickText(double value, double step)
+{
+    const int decimals = step >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
+    return QString::number(value, 'f', decimals);
+}
+
+} // namespace
+
+LineChart::LineChart(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+QSize LineChart::minimumSizeHint() const
+{
+    return {fontMetrics().horizontalAdvance(QLatin1Char('0')) * 40, fontMetrics().height() * 10};
+}
+
+QColor LineChart::ColorFor(int index)
+{
+    // Distinguishable on white and for most colour-blind eyes (Okabe and Ito's set, then darker kin).
+    static const QColor kColors[] = {QColor(0, 114, 178),  QColor(230, 159, 0), QColor(0, 158, 115),
+                                     QColor(204, 121, 167), QColor(86, 180, 233), QColor(213, 94, 0),
+                                     QColor(100, 100, 100), QColor(0, 70, 110),  QColor(150, 100, 0)};
+    return kColors[static_cast<std::size_t>(index) % std::size(kColors)];
+}
+
+void LineChart::SetSeries(std::vector<Series> series)
+{
+    std::stable_partition(series.begin(), series.end(), [](const Series &s) { return !s.apart; });
+    series_ = std::move(series);
+    update();
+}
+
+void LineChart::SetXRange(double low, double high)
+{
+    x_range_ = std::make_pair(low, high);
+    update();
+}
+
+void LineChart::SetYAtLeast(double top)
+{
+    y_at_least_ = top > 0 ? top : 1;
+    update();
+}
+
+void LineChart::SetAxisTitles(const QString &x, const QString &y)
+{
+    x_title_ = x;
+    y_title_ = y;
+    update();
+}
+
+void LineChart::SetThreshold(std::optional<double> y, const QString &label)
+{
+    threshold_ = y;
+    threshold_label_ = label;
+    update();
+}
+
+void LineChart::SetMarker(std::optional<double> x, const QString &label)
+{
+    marker_ = x;
+    marker_label_ = label;
+    update();
+}
+
+QImage LineChart::Image(qreal scale) const
+{
+    QImage image(size() * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    QPainter painter(&image);
+    painter.setFont(font());
+    Draw(painter, rect());
+    painter.end();
+    return image;
+}
+
+void LineChart::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    Draw(painter, rect());
+}
+
+void LineChart::Draw(QPainter &painter, const QRect &area) const
+{
+    painter.fillRect(area, palette().color(QPalette::Base));
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QFontMetrics metrics(painter.font());
+    const QColor ink = palette().color(QPalette::Text);
+    const int line = metrics.height();
+
+    // The ranges: x from the points (or as set), y from 0 to the highest point.
+    double x_low = 0, x_high = 1, y_high = y_at_least_;
+    bool any = false;
+    for (const Series &s : series_)
+        for (const QPointF &p : s.points) {
+            x_low = any ? std::min(x_low, p.x()) : p.x();
+            x_high = any ? std::max(x_high, p.x()) : p.x();
+            y_high = std::max(y_high, p.y());
+            any = true;
+        }
+    if (threshold_)
+        y_high = std::max(y_high, *threshold_);
+    if (x_range_) {
+        x_low = x_range_->first;
+        x_high = x_range_->second;
+    }
+    const AxisTicks xs = TicksFor(x_low, x_high, 8);
+    const AxisTicks ys = TicksFor(0, y_high * 1.05, 5);
+    if (x_range_) { // a set range is drawn as set, its ticks inside it
+        x_low = x_range_->first;
+        x_high = x_range_->second > x_low ? x_range_->second : x_low + 1;
+    } else {
+        x_low = xs.low;
+        x_high = xs.high;
+    }
+
+    // The legend on the right, the axis titles below and left.
+    const int shown = std::min<int>(static_cast<int>(series_.size()), kMaxSeries);
+    int legend_width = 0;
+    for (int i = 0; i < shown; ++i)
+        legend_width = std::max(legend_width, metrics.horizontalAdvance(series_[i].name));
+    if (shown > 0)
+        legend_width += 3 * line;
+    int y_label_width = 0;
+    for (const double v : ys.at)
+        y_label_width = std::max(y_label_width, metrics.horizontalAdvance(TickText(v, ys.step)));
+    const QRect plot = area.adjusted(line * 2 + y_label_width, line, -legend_width - line, -line * 3);
+    if (plot.width() < 10 || plot.height() < 10)
+        return;
+    const auto px = [&](double x) { return plot.left() + (x - x_low) / (x_high - x_low) * plot.width(); };
+    const auto py = [&](double y) { return plot.bottom() - (y - ys.low) / (ys.high - ys.low) * plot.height(); };
+
+    // Grid and ticks.
+    QPen grid(palette().color(QPalette::Mid), 0);
+    grid.setCosmetic(true);
+    painter.setPen(grid);
+    for (const double v : ys.at) {
+        painter.drawLine(QPointF(plot.left(), py(v)), QPointF(plot.right(), py(v)));
+    }
+    for (const double v : xs.at)
+        if (v >= x_low - 1e-9 && v <= x_high + 1e-9)
+            painter.drawLine(QPointF(px(v), plot.top()), QPointF(px(v), plot.bottom()));
+    painter.setPen(ink);
+    painter.drawRect(plot);
+    for (const double v : ys.at)
+        painter.drawText(QRectF(area.left(), py(v) - line / 2.0, plot.left() - area.left() - 4, line),
+                         Qt::AlignRight | Qt::AlignVCenter, TickText(v, ys.step));
+    for (const double v : xs.at)
+        if (v >= x_low - 1e-9 && v <= x_high + 1e-9)
+            painter.drawText(QRectF(px(v) - 3 * line, plot.bottom() + 2, 6 * line, line), Qt::AlignHCenter | Qt::AlignTop,
+                             TickText(v, xs.step));
+    painter.drawText(QRect(plot.left(), plot.bottom() + line + 2, plot.width(), line), Qt::AlignHCenter, x_title_);
+    painter.save();
+    painter.translate(area.left() + 2, plot.center().y());
+    painter.rotate(-90);
+    painter.drawText(QRect(-plot.height() / 2, 0, plot.height(), line), Qt::AlignHCenter, y_title_);
+    painter.restore();
+
+    // The threshold and the marker.
+    if (threshold_) {
+        QPen pen(QColor(200, 0, 0), 1.5, Qt::DashDotLine);
+        painter.setPen(pen);
+        painter.drawLine(QPointF(plot.left(), py(*threshold_)), QPointF(plot.right(), py(*threshold_)));
+        painter.drawText(QRectF(plot.left() + 4, py(*threshold_) - line - 1, plot.width() - 8, line),
+                         Qt::AlignRight | Qt::AlignBottom, threshold_label_);
+    }
+    if (marker_ && *marker_ >= x_low && *marker_ <= x_high) {
+        QPen pen(QColor(0, 130, 0), 2, Qt::SolidLine);
+        painter.setPen(pen);
+        painter.drawLine(QPointF(px(*marker_), plot.top()), QPointF(px(*marker_), plot.bottom()));
+        painter.drawText(QRectF(px(*marker_) + 4, plot.top() + 2, plot.right() - px(*marker_) - 4, line),
+                         Qt::AlignLeft | Qt::AlignTop, marker_label_);
+    }
+
+    // The lines, clipped to the plot.
+    painter.save();
+    painter.setClipRect(plot.adjusted(-1, -1, 1, 1));
+    for (int i = 0; i < shown; ++i) {
+        const Series &s = series_[static_cast<std::size_t>(i)];
+        QPen pen(ColorFor(i), 2, s.apart ? Qt::DashLine : Qt::SolidLine);
+        painter.setPen(pen);
+        QPainterPath path;
+        for (std::size_t k = 0; k < s.points.size(); ++k) {
+            const QPointF at(px(s.points[k].x()), py(s.points[k].y()));
+            if (k == 0)
+                path.moveTo(at);
+            else
+                path.lineTo(at);
+        }
+        painter.drawPath(path);
+        painter.setBrush(ColorFor(i));
+        for (const QPointF &p : s.points)
+            painter.drawEllipse(QPointF(px(p.x()), py(p.y())), 2.5, 2.5);
+        painter.setBrush(Qt::NoBrush);
+    }
+    painter.restore();
+
+    // The legend.
+    int y = plot.top();
+    for (int i = 0; i < shown; ++i) {
+        const Series &s = series_[static_cast<std::size_t>(i)];
+        QPen pen(ColorFor(i), 2, s.apart ? Qt::DashLine : Qt::SolidLine);
+        painter.setPen(pen);
+        const int x = plot.right() + line;
+        painter.drawLine(QPointF(x, y + line / 2.0), QPointF(x + 1.5 * line, y + line / 2.0));
+        painter.setPen(ink);
+        painter.drawText(QRect(x + 2 * line, y, legend_width, line), Qt::AlignLeft | Qt::AlignVCenter, s.name);
+        y += line + 2;
+    }
+    if (static_cast<int>(series_.size()) > shown) {
+        painter.setPen(ink);
+        painter.drawText(QRect(plot.right() + line, y, legend_width, line), Qt::AlignLeft | Qt::AlignVCenter,
+                         tr("另有 %1 条").arg(series_.size() - static_cast<std::size_t>(shown)));
+    }
+}
+
+} // namespace rovi
