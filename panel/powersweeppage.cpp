@@ -1,6 +1,7 @@
 #include "powersweeppage.h"
 
 #include "protocol/sweepsheet.h"
+#include "ui/captionroom.h"
 #include "ui/linechart.h"
 #include "ui/messages.h"
 #include "ui/qtext.h"
@@ -12,6 +13,7 @@
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -95,17 +97,20 @@ PowerSweepPage::PowerSweepPage(QWidget *parent)
     QWidget *fields[6] = {from_, to_, step_, seconds_, settle_, minRate_};
     for (int i = 0; i < 6; ++i) {
         labels[i] = new QLabel(this);
+        labels[i]->setObjectName(fields[i]->objectName() + QStringLiteral("Label"));
         labels[i]->setBuddy(fields[i]);
         choices->addWidget(labels[i], i / 3, (i % 3) * 2);
         choices->addWidget(fields[i], i / 3, (i % 3) * 2 + 1);
     }
     choices->setColumnStretch(6, 1);
-    QPushButton *const row_buttons[2][3] = {{startButton_, stopButton_, applyButton_},
-                                            {exportButton_, saveChartButton_, nullptr}};
+    QPushButton *const row_buttons[2][2] = {{startButton_, stopButton_}, {exportButton_, saveChartButton_}};
     for (int row = 0; row < 2; ++row)
-        for (int i = 0; i < 3; ++i)
-            if (row_buttons[row][i])
-                choices->addWidget(row_buttons[row][i], row, 7 + i);
+        for (int i = 0; i < 2; ++i)
+            choices->addWidget(row_buttons[row][i], row, 7 + i);
+    // The advice, and the button that acts on it, below the results.
+    auto *advice = new QHBoxLayout;
+    advice->addWidget(advice_label_, 1);
+    advice->addWidget(applyButton_, 0, Qt::AlignTop);
 
     auto *left = new QSplitter(Qt::Vertical, this);
     left->addWidget(cards_);
@@ -120,7 +125,7 @@ PowerSweepPage::PowerSweepPage(QWidget *parent)
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addLayout(choices);
     layout->addWidget(split, 1);
-    layout->addWidget(advice_label_);
+    layout->addLayout(advice);
     layout->addWidget(status_);
 
     connect(startButton_, &QPushButton::clicked, this, Guarded(this, [this] {
@@ -165,6 +170,9 @@ PowerSweepPage::PowerSweepPage(QWidget *parent)
         applyButton_->setText(tr("设为建议级别"));
         exportButton_->setText(tr("导出…"));
         saveChartButton_->setText(tr("保存图表…"));
+        // Each caption whole, whatever the style's own hint for it.
+        for (QPushButton *b : {startButton_, stopButton_, applyButton_, exportButton_, saveChartButton_})
+            b->setMinimumWidth(CaptionWidth(*b));
         cards_->setHorizontalHeaderLabels({tr("卡号"), tr("必须读到"), tr("不能读到")});
         cards_->setToolTip(tr("都不勾选时，扫描中读到的每张卡都必须读到"));
         chart_->SetAxisTitles(tr("功率级别"), tr("每秒读卡次数"));

@@ -358,6 +358,41 @@ The port does not exist or is in use</translation>
     </message>
 </context>
 <context>
+    <name>SweepSheet</name>
+    <message>
+        <source>必须读到</source>
+        <translation>must read</translation>
+    </message>
+    <message>
+        <source>不能读到</source>
+        <translation>must not read</translation>
+    </message>
+    <message>
+        <source>功率级别</source>
+        <translation>Power level</translation>
+    </message>
+    <message>
+        <source>计数秒数</source>
+        <translation>Seconds counted</translation>
+    </message>
+    <message>
+        <source>卡号</source>
+        <translation>Card</translation>
+    </message>
+    <message>
+        <source>读卡次数</source>
+        <translation>Reads</translation>
+    </message>
+    <message>
+        <source>每秒读卡</source>
+        <translation>Reads per second</translation>
+    </message>
+    <message>
+        <source>要求</source>
+        <translation>Wanted</translation>
+    </message>
+</context>
+<context>
     <name>TrafficFile</name>
     <message>
         <source>%1 写入失败(磁盘已满?)</source>
@@ -559,6 +594,13 @@ The port does not exist or is in use</translation>
     </message>
 </context>
 <context>
+    <name>rovi::LineChart</name>
+    <message>
+        <source>另有 %1 条</source>
+        <translation>+%1 more</translation>
+    </message>
+</context>
+<context>
     <name>rovi::MainWindow</name>
     <message>
         <source>通讯设置</source>
@@ -704,6 +746,10 @@ The port does not exist or is in use</translation>
     <message>
         <source>读卡测试</source>
         <translation>Card test</translation>
+    </message>
+    <message>
+        <source>功率扫描</source>
+        <translation>Power sweep</translation>
     </message>
 </context>
 <context>
@@ -860,6 +906,73 @@ The port does not exist or is in use</translation>
     <message>
         <source>  （串口服务器）</source>
         <translation>  (device server)</translation>
+    </message>
+</context>
+<context>
+    <name>rovi::SweepController</name>
+    <message>
+        <source>软件控制 %1 级</source>
+        <translation>software level %1</translation>
+    </message>
+    <message>
+        <source>外部控制</source>
+        <translation>external control</translation>
+    </message>
+    <message>
+        <source>发送失败</source>
+        <translation>Sending failed</translation>
+    </message>
+    <message>
+        <source>读卡器已断开</source>
+        <translation>the reader is gone</translation>
+    </message>
+    <message>
+        <source>设置失败</source>
+        <translation>Setting failed</translation>
+    </message>
+    <message>
+        <source>正在设置功率级别 %1…</source>
+        <translation>Setting power level %1…</translation>
+    </message>
+    <message>
+        <source>功率级别 %1：计数 %2 秒…</source>
+        <translation>Power level %1: counting for %2 s…</translation>
+    </message>
+    <message>
+        <source>串口未打开：先打开读卡器的串口</source>
+        <translation>The port is not open: open the reader&apos;s port first</translation>
+    </message>
+    <message>
+        <source>正在读取读卡器参数…</source>
+        <translation>Reading the reader&apos;s settings…</translation>
+    </message>
+    <message>
+        <source>正在停止扫描，恢复原来的功率…</source>
+        <translation>Stopping the sweep, setting the power back…</translation>
+    </message>
+    <message>
+        <source>扫描完成。</source>
+        <translation>Sweep done.</translation>
+    </message>
+    <message>
+        <source>扫描已停止。</source>
+        <translation>Sweep stopped.</translation>
+    </message>
+    <message>
+        <source>扫描中止：%1。</source>
+        <translation>Sweep ended: %1.</translation>
+    </message>
+    <message>
+        <source>读卡器已断开，扫描中止。</source>
+        <translation>The reader is gone; sweep ended.</translation>
+    </message>
+    <message>
+        <source>功率已恢复为原来的 %1。</source>
+        <translation>Power set back to %1.</translation>
+    </message>
+    <message>
+        <source>无法恢复功率（%1），原来是 %2。</source>
+        <translation>The power could not be set back (%1); it was %2.</translation>
     </message>
 </context>
 <context>
@@ -1096,6 +1209,181 @@ The port does not exist or is in use</translation>
     <message>
         <source>%1 设置</source>
         <translation>Set %1</translation>
+    </message>
+</context>
+<context>
+    <name>rovi::panel::PowerSweepPage</name>
+    <message>
+        <source>从级别</source>
+        <translation>From level</translation>
+    </message>
+    <message>
+        <source>到级别</source>
+        <translation>To level</translation>
+    </message>
+    <message>
+        <source>步进</source>
+        <translation>Step</translation>
+    </message>
+    <message>
+        <source>每级时间</source>
+        <translation>Time per level</translation>
+    </message>
+    <message>
+        <source>稳定时间</source>
+        <translation>Settle time</translation>
+    </message>
+    <message>
+        <source>最低读卡率</source>
+        <translation>Lowest read rate</translation>
+    </message>
+    <message>
+        <source> 秒</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source> 毫秒</source>
+        <translation> ms</translation>
+    </message>
+    <message>
+        <source> 次/秒</source>
+        <translation> /s</translation>
+    </message>
+    <message>
+        <source>开始扫描</source>
+        <translation>Start sweep</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>设为建议级别</source>
+        <translation>Set advised level</translation>
+    </message>
+    <message>
+        <source>导出…</source>
+        <translation>Export…</translation>
+    </message>
+    <message>
+        <source>保存图表…</source>
+        <translation>Save chart…</translation>
+    </message>
+    <message>
+        <source>卡号</source>
+        <translation>Card</translation>
+    </message>
+    <message>
+        <source>必须读到</source>
+        <translation>Must read</translation>
+    </message>
+    <message>
+        <source>不能读到</source>
+        <translation>Must not read</translation>
+    </message>
+    <message>
+        <source>都不勾选时，扫描中读到的每张卡都必须读到</source>
+        <translation>With none ticked, every card the sweep reads must be read</translation>
+    </message>
+    <message>
+        <source>功率级别</source>
+        <translation>Power level</translation>
+    </message>
+    <message>
+        <source>每秒读卡次数</source>
+        <translation>Reads per second</translation>
+    </message>
+    <message>
+        <source>级别</source>
+        <translation>Level</translation>
+    </message>
+    <message>
+        <source>秒数</source>
+        <translation>Seconds</translation>
+    </message>
+    <message>
+        <source>读到卡数</source>
+        <translation>Cards read</translation>
+    </message>
+    <message>
+        <source>不该读到</source>
+        <translation>Unwanted read</translation>
+    </message>
+    <message>
+        <source>%1 次/秒</source>
+        <translation>%1 /s</translation>
+    </message>
+    <message>
+        <source>%1（不能读到）</source>
+        <translation>%1 (must not read)</translation>
+    </message>
+    <message>
+        <source>最低 %1 次/秒</source>
+        <translation>at least %1 /s</translation>
+    </message>
+    <message>
+        <source>建议 %1</source>
+        <translation>advised %1</translation>
+    </message>
+    <message>
+        <source>读到的每张卡</source>
+        <translation>every card read</translation>
+    </message>
+    <message>
+        <source>必须读到的每张卡</source>
+        <translation>every must-read card</translation>
+    </message>
+    <message>
+        <source>%1每秒至少读到 %2 次的最低级别：%3。</source>
+        <translation>Lowest level reading %1 at least %2 times a second: %3.</translation>
+    </message>
+    <message>
+        <source>没有一个级别能使%1每秒至少读到 %2 次。</source>
+        <translation>No level reads %1 at least %2 times a second.</translation>
+    </message>
+    <message>
+        <source>不读到任何“不能读到”的卡的最高级别：%1。</source>
+        <translation>Highest level reading no must-not-read card: %1.</translation>
+    </message>
+    <message>
+        <source>每个扫描的级别都读到了“不能读到”的卡。</source>
+        <translation>Every level swept reads a must-not-read card.</translation>
+    </message>
+    <message>
+        <source>建议级别：%1。</source>
+        <translation>Advised level: %1.</translation>
+    </message>
+    <message>
+        <source>没有同时满足这些要求的级别。</source>
+        <translation>No level meets both.</translation>
+    </message>
+    <message>
+        <source>无法生成图片</source>
+        <translation>The picture could not be made</translation>
+    </message>
+    <message>
+        <source>功率扫描-%1.%2</source>
+        <translation>power-sweep-%1.%2</translation>
+    </message>
+    <message>
+        <source>导出功率扫描</source>
+        <translation>Export power sweep</translation>
+    </message>
+    <message>
+        <source>CSV 文件 (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>无法写入 %1</source>
+        <translation>Cannot write %1</translation>
+    </message>
+    <message>
+        <source>保存图表</source>
+        <translation>Save chart</translation>
+    </message>
+    <message>
+        <source>PNG 图片 (*.png)</source>
+        <translation>PNG pictures (*.png)</translation>
     </message>
 </context>
 <context>
