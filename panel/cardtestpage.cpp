@@ -4,6 +4,7 @@
 #include "ui/messages.h"
 #include "ui/qtext.h"
 #include "ui/retranslate.h"
+#include "ui/linechart.h"
 #include "ui/savefile.h"
 
 #include <QDateTime>
@@ -14,7 +15,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
+#include <QSplitter>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -32,7 +35,8 @@ constexpr int kColumnChars[kCardColumns] = {0, 8, 10, 10, 10, 8, 6};
 CardTestPage::CardTestPage(QWidget *parent, CardTableModel::Now now)
     : QWidget(parent), model_(new CardTableModel(this, std::move(now))),
       totals_(new QLabel(this)), unlisted_(new QLabel(this)), leaveAfter_(new QDoubleSpinBox(this)),
-      clearButton_(new QPushButton(this)), exportButton_(new QPushButton(this)), table_(new QTableView(this))
+      clearButton_(new QPushButton(this)), exportButton_(new QPushButton(this)), table_(new QTableView(this)),
+      chart_(new LineChart(this)), chartTimer_(new QTimer(this))
 {
     setObjectName(QStringLiteral("cardTestPage"));
     totals_->setObjectName(QStringLiteral("cardTotals"));
@@ -79,7 +83,17 @@ CardTestPage::CardTestPage(QWidget *parent, CardTableModel::Now now)
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addLayout(top);
     layout->addWidget(unlisted_);
-    layout->addWidget(table_, 1);
+    chart_->setObjectName(QStringLiteral("cardRateChart"));
+    chart_->SetXRange(-static_cast<double>(CardTally::kMinute.count() - 1), -1);
+    auto *split = new QSplitter(Qt::Horizontal, this);
+    split->addWidget(table_);
+    split->addWidget(chart_);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    layout->addWidget(split, 1);
+    chartTimer_->setInterval(1000);
+    connect(chartTimer_, &QTimer::timeout, this, [this] { ShowRates(); });
+    connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { ShowRates(); });
 
     connect(model_, &CardTableModel::totalsChanged, this, [this] { ShowTotals(); });
     connect(leaveAfter_, &QDoubleSpinBox::valueChanged, this, [this](double seconds) {
@@ -95,8 +109,43 @@ CardTestPage::CardTestPage(QWidget *parent, CardTableModel::Now now)
         clearButton_->setText(tr("清空"));
         clearButton_->setToolTip(tr("清空表格，开始新的测试"));
         exportButton_->setText(tr("导出…"));
+        chart_->SetAxisTitles(tr("秒（过去一分钟）"), tr("每秒读卡次数"));
         model_->Retranslate();
+        ShowRates();
     });
+}
+
+void CardTestPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    ShowRates();
+    chartTimer_->start();
+}
+
+void CardTestPage::hideEvent(QHideEvent *event)
+{
+    chartTimer_->stop();
+    QWidget::hideEvent(event);
+}
+
+void CardTestPage::ShowRates()
+{
+    model_->Refresh();
+    const CardTally &tally = model_->Tally();
+    const auto line = [](const QString &name, const std::vector<std::uint32_t> &reads) {
+        LineChart::Series series{name, {}, false};
+        const auto count = static_cast<int>(reads.size());
+        for (int i = 0; i < count; ++i)
+            series.points.emplace_back(i - count, reads[static_cast<std::size_t>(i)]);
+        return series;
+    };
+    std::vector<LineChart::Series> series{line(tr("全部卡片"), tally.MinuteBySecond())};
+    const auto *sorted = static_cast<const QSortFilterProxyModel *>(table_->model());
+    const QModelIndex current = sorted->mapToSource(table_->currentIndex());
+    if (current.isValid() && static_cast<std::size_t>(current.row()) < tally.Size())
+        series.push_back(line(ToQ(tally.At(static_cast<std::size_t>(current.row())).text),
+                              tally.MinuteBySecond(static_cast<std::size_t>(current.row()))));
+    chart_->SetSeries(std::move(series));
 }
 
 void CardTestPage::ShowTotals()

@@ -8,16 +8,24 @@ class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
 class QTableView;
+class QTimer;
 
 class QDateTime;
+
+namespace rovi {
+class LineChart;
+}
 
 namespace rovi::panel {
 
 // The card test page: which cards the reader reads, how many times, how
 // often, and which have left. Above the table the totals, the leave time
 // and the two buttons; the table sorts by any column (by first read at
-// first). Object names: cardTotals, unlistedReads, leaveAfter,
-// clearCardsButton, exportCardsButton, cardTable.
+// first). Beside it a chart of the reads per second over the last minute,
+// of all cards and of the card selected, redrawn each second while the page
+// is shown (a card walked away shows its curve falling before its row
+// greys). Object names: cardTotals, unlistedReads, leaveAfter,
+// clearCardsButton, exportCardsButton, cardTable, cardRateChart.
 class CardTestPage : public QWidget {
     Q_OBJECT
 public:
@@ -28,9 +36,15 @@ public:
     // The table as a CSV file (CardsCsv); false with the reason when it
     // cannot be written.
     bool ExportTo(const QString &path, QString *why);
+    // The chart drawn again from the table as it is now.
+    void ShowRates();
     // The name 导出… offers, with the date and time as the record files have
     // theirs: "读卡测试-2026-12-11-1530.csv".
     static QString ExportName(const QDateTime &when);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void Export(); // 导出…: asks where, then ExportTo
@@ -43,6 +57,8 @@ private:
     QPushButton *clearButton_;
     QPushButton *exportButton_;
     QTableView *table_;
+    LineChart *chart_;
+    QTimer *chartTimer_; // each second while shown
 };
 
 } // namespace rovi::panel

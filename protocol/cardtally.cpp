@@ -208,6 +208,26 @@ double CardTally::ReadsPerSecond() const
     return static_cast<double>(reads) / span.count();
 }
 
+std::vector<std::uint32_t> CardTally::MinuteBySecond(std::optional<std::size_t> row) const
+{
+    const auto seconds = static_cast<std::int64_t>(kMinute.count()) - 1;
+    std::vector<std::uint32_t> reads(static_cast<std::size_t>(seconds), 0);
+    const std::int64_t first = SecondOf(now_) - seconds;
+    for (const Second &second : minute_) {
+        const std::int64_t at = second.index - first;
+        if (at < 0 || at >= seconds)
+            continue;
+        std::uint64_t count = 0;
+        if (!row)
+            count = second.total;
+        else
+            for (const auto &[r, n] : second.reads)
+                count += r == *row ? n : 0;
+        reads[static_cast<std::size_t>(at)] = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, UINT32_MAX));
+    }
+    return reads;
+}
+
 bool CardTally::Still() const
 {
     return oldest_present_ == kNone && minute_.empty();

@@ -72,6 +72,10 @@ public:
     // Reads per second over the last kRateSpan (or since the test began,
     // counted as at least a second), at `now` as the last Advance or Add saw it.
     double ReadsPerSecond() const;
+    // The reads of each whole second of the last minute, oldest first: the
+    // 59 seconds before the one under way (which is not whole yet), of every
+    // card or of the card in `row`.
+    std::vector<std::uint32_t> MinuteBySecond(std::optional<std::size_t> row = std::nullopt) const;
     // Nothing changes with time alone: no card present, no read in the last minute.
     bool Still() const;
     // Rows whose shown values changed since the last call, each once.

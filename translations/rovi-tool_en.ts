@@ -1028,6 +1028,18 @@ The port does not exist or is in use</translation>
         <source>无法写入 %1</source>
         <translation>Cannot write %1</translation>
     </message>
+    <message>
+        <source>秒（过去一分钟）</source>
+        <translation>seconds (the last minute)</translation>
+    </message>
+    <message>
+        <source>每秒读卡次数</source>
+        <translation>Reads per second</translation>
+    </message>
+    <message>
+        <source>全部卡片</source>
+        <translation>All cards</translation>
+    </message>
 </context>
 <context>
     <name>rovi::panel::LogView</name>

@@ -1,6 +1,7 @@
 // The card test page: rows that follow the reads, cards that leave, the
 // sorted table a screen reader reads, and the exported file.
 #include "panel/cardtestpage.h"
+#include "ui/linechart.h"
 #include "protocol/cardsheet.h"
 #include "protocol/hexstr.h"
 #include "tests/support/files.h"
@@ -85,6 +86,40 @@ TEST_F(PageFixture, RowsFollowTheReadsAndACardLeftIsGreyed)
     page.findChild<QPushButton *>("clearCardsButton")->click();
     EXPECT_EQ(table->model()->rowCount(), 0);
     EXPECT_TRUE(totals->text().startsWith("卡片 0 张　读卡 0 次")) << totals->text().toStdString();
+}
+
+// The last minute's reads per second: a card walked away shows its curve
+// falling to nothing while its row still says it is there.
+TEST_F(PageFixture, TheRateChartFallsBeforeTheRowGreys)
+{
+    const auto *chart = page.findChild<LineChart *>("cardRateChart");
+    ASSERT_NE(chart, nullptr);
+    for (int i = 0; i < 40; ++i) { // four reads a second for ten seconds
+        page.AddRead("A", now);
+        now += 250ms;
+    }
+    page.AddRead("B", now);
+    now += 1s;
+    page.ShowRates();
+    ASSERT_EQ(chart->AllSeries().size(), 1u);
+    const auto &all = chart->AllSeries()[0].points;
+    ASSERT_EQ(all.size(), 59u);
+    EXPECT_EQ(all.back().x(), -1);
+    EXPECT_EQ(all.front().x(), -59);
+    EXPECT_EQ(all[all.size() - 2].y(), 4) << "a whole second of A's reads";
+    EXPECT_EQ(all.back().y(), 1) << "B's read, the last whole second";
+
+    // A selected: its own line beside all cards'.
+    table->setCurrentIndex(table->model()->index(RowOf("A"), 0));
+    ASSERT_EQ(chart->AllSeries().size(), 2u);
+    EXPECT_EQ(chart->AllSeries()[1].name, "A");
+    EXPECT_EQ(chart->AllSeries()[1].points[56].y(), 4);
+
+    now += 1500ms; // walked away: no read for 2.75 s, the leave time 3 s
+    page.ShowRates();
+    EXPECT_EQ(chart->AllSeries()[1].points.back().y(), 0);
+    EXPECT_EQ(chart->AllSeries()[1].points[chart->AllSeries()[1].points.size() - 2].y(), 0);
+    EXPECT_EQ(Shown(RowOf("A"), CardColumn::State), "在场");
 }
 
 TEST_F(PageFixture, ARowReachesAScreenReaderWithItsColumnNames)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 #include <regex>
 
 using namespace rovi;
@@ -122,6 +124,35 @@ TEST(CardTally, PerMinuteCountsOnlyTheLastSixtySecondsAndTheRateTheLastTen)
     young.Add("A", kStart + 100ms);
     young.Add("A", kStart + 500ms);
     EXPECT_EQ(young.ReadsPerSecond(), 2.0);
+}
+
+TEST(CardTally, TheMinuteSecondBySecondForAllCardsAndForOne)
+{
+    CardTally tally(kStart);
+    // A: three reads a second for the first 20 s; B: one at 10.5 s.
+    for (int i = 0; i < 60; ++i) {
+        const auto when = kStart + std::chrono::milliseconds(1000 * (i / 3) + 100 + 300 * (i % 3));
+        if (when > kStart + 10500ms && tally.Size() == 1)
+            tally.Add("B", kStart + 10500ms);
+        tally.Add("A", when);
+    }
+    tally.Advance(kStart + 30s + 400ms); // the second under way is 30
+    const std::vector<std::uint32_t> all = tally.MinuteBySecond();
+    const std::vector<std::uint32_t> b = tally.MinuteBySecond(1);
+    ASSERT_EQ(all.size(), 59u);
+    // Index 58 is second 29, so index 29 - k is second k.
+    const auto at = [](int second) { return static_cast<std::size_t>(58 - (29 - second)); };
+    EXPECT_EQ(all[at(0)], 3u);
+    EXPECT_EQ(all[at(10)], 4u);
+    EXPECT_EQ(b[at(10)], 1u);
+    EXPECT_EQ(b[at(11)], 0u);
+    EXPECT_EQ(all[at(19)], 3u);
+    EXPECT_EQ(all[at(20)], 0u);
+    EXPECT_EQ(all[at(29)], 0u);
+    EXPECT_EQ(std::accumulate(all.begin(), all.end(), 0u), 61u);
+    tally.Advance(kStart + 100s); // all of it out of the minute
+    const std::vector<std::uint32_t> later = tally.MinuteBySecond();
+    EXPECT_EQ(std::accumulate(later.begin(), later.end(), 0u), 0u);
 }
 
 TEST(CardTally, AFullTableCountsTheReadsOfNewCardsItCannotList)
