@@ -33,13 +33,16 @@ std::unique_ptr<DemoSession> DemoSession::Start(QString *why)
         *why = QStringLiteral("cannot make a scratch folder: ") + demo->scratch_.errorString();
         return nullptr;
     }
-    // Four cards, one read every 0.7 s, each every 2.8 s; its traffic log in
-    // the scratch folder.
+    // Six cards, a read every 0.2 s; the reader at power level 8 reads the
+    // first four (each 1.25 times a second), the fifth from level 12 up and
+    // the sixth from 24, which a power sweep shows; its traffic log in the
+    // scratch folder.
     demo->reader_.setStandardErrorFile(demo->scratch_.filePath(QStringLiteral("reader-sim.log")));
     // --exit-on-eof: should this program end without stopping it, the
     // reader ends with it (its stdin is this program's pipe).
-    demo->reader_.start(sim, {QStringLiteral("--tags"), QStringLiteral("4"), QStringLiteral("--cards"),
-                              QStringLiteral("700"), QStringLiteral("--exit-on-eof")});
+    demo->reader_.start(sim, {QStringLiteral("--tags"), QStringLiteral("6"), QStringLiteral("--cards"), QStringLiteral("200"),
+                              QStringLiteral("--reach"), QStringLiteral("1,1,1,1,12,24"), QStringLiteral("--power"),
+                              QStringLiteral("8"), QStringLiteral("--exit-on-eof")});
     if (!demo->reader_.waitForStarted(5000)) {
         *why = QStringLiteral("reader-sim did not start: ") + demo->reader_.errorString();
         return nullptr;

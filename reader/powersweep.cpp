@@ -131,17 +131,6 @@ void PowerSweep::Restore(End end)
     setup_.Start({{Field::power, *outcome_.original}}, false, plan_.timeout_ms);
 }
 
-void PowerSweep::Abandon()
-{
-    if (!Running())
-        return;
-    timer_->stop();
-    setup_.Stop();
-    if (step_ != Step::Query)
-        link_.WriteAll(AsBytes(SetFrameFor({{Field::power, *outcome_.original}})));
-    step_ = Step::Idle;
-}
-
 void PowerSweep::Finish()
 {
     step_ = Step::Idle;

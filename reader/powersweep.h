@@ -58,9 +58,6 @@ public:
     // Ends the sweep: counting stops and the power byte goes back; the
     // outcome follows (at once when nothing was changed yet).
     void Stop();
-    // For a window that closes: the power byte is sent back without waiting
-    // for its acknowledgement, and no outcome comes.
-    void Abandon();
     bool Running() const { return step_ != Step::Idle; }
     // What was counted so far (the level being counted last while counting).
     const SweepTable &Table() const { return table_; }

@@ -14,7 +14,8 @@ using namespace rovi::test;
 
 namespace {
 
-// The simulator starts at software level 3 (0x22), so "set back" is seen.
+// The simulator starts at software level 3 (0x22, its --power), so "set
+// back" is seen.
 constexpr std::uint8_t kOriginal = 0x22;
 
 class SweepFixture : public testing::Test {
@@ -22,23 +23,12 @@ protected:
     SweepFixture()
         // A read at most every 120 ms: the line falls silent between reads
         // long enough to end each chunk, as a reader's does.
-        : sim({"--tags", "3", "--reach", "5,12,20", "--cards", "120"})
+        : sim({"--tags", "3", "--reach", "5,12,20", "--cards", "120", "--power", "3"})
     {
         link.SetPortName(sim.Path());
         link.SetLineSettings(ReaderLine(9600));
         link.StartPort();
-        EXPECT_EQ(SetPower(kOriginal), ReaderSetup::Result::Done);
         QObject::connect(&sweep, &PowerSweep::finished, [this](const PowerSweep::Outcome &o) { outcome = o; });
-    }
-
-    ReaderSetup::Result SetPower(std::uint8_t byte)
-    {
-        ReaderSetup setup(link);
-        std::optional<ReaderSetup::Outcome> done;
-        QObject::connect(&setup, &ReaderSetup::finished, [&](const ReaderSetup::Outcome &o) { done = o; });
-        setup.Start({{Field::power, byte}}, false, 1000);
-        WaitUntil([&] { return done.has_value(); }, 3000);
-        return done ? done->result : ReaderSetup::Result::NoReply;
     }
 
     // The reader's power byte now, by a query of the test's own.
@@ -150,19 +140,4 @@ TEST_F(SweepFixture, AReaderGoneSaysWhatThePowerWas)
     EXPECT_EQ(outcome->end, PowerSweep::End::HungUp);
     EXPECT_FALSE(outcome->restored);
     EXPECT_EQ(outcome->original, kOriginal);
-}
-
-TEST_F(SweepFixture, AbandonedTheByteStillGoesBack)
-{
-    bool abandoned = false;
-    QObject::connect(&sweep, &PowerSweep::levelCounting, [&](int) {
-        sweep.Abandon();
-        abandoned = true;
-    });
-    sweep.Start(Plan({20, 21}));
-    ASSERT_TRUE(WaitUntil([&] { return abandoned; }, 5000));
-    EXPECT_FALSE(sweep.Running());
-    Pump(300);
-    EXPECT_FALSE(outcome.has_value());
-    EXPECT_EQ(PowerNow(), kOriginal);
 }

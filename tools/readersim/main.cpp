@@ -53,6 +53,8 @@ options:
                        level a card is read less often (one chance in three
                        at it, two one above). The level is the reader's power
                        field, which a set changes; external control reads all
+  --power L            start at software power level L (1 … 32; default the
+                       factory's 1), as a set of the power field would leave it
   --baud B             the reader's baud rate (default 9600; 1200 … 115200):
                        it answers only a line set to B (the terminal's
                        settings tell); at any other rate its replies come
@@ -122,6 +124,7 @@ struct Options {
     bool crowd = false; // a card beside every reply
     std::string control;
     int baud = 9600;
+    int power = 0; // --power: the software level to start at; 0: the factory's
 };
 
 std::optional<Options> ParseOptions(int argc, char **argv)
@@ -166,6 +169,12 @@ std::optional<Options> ParseOptions(int argc, char **argv)
                 o.reach.push_back(level);
                 at = comma + 1;
             }
+        } else if (a == "--power") {
+            const char *v = value();
+            const int level = v ? std::atoi(v) : 0;
+            if (level < 1 || level > kPowerLevels)
+                return std::nullopt;
+            o.power = level;
         } else if (a == "--baud") {
             const char *v = value();
             const int rate = v ? std::atoi(v) : 0;
@@ -200,6 +209,8 @@ public:
         for (int i = 0; i < kBaudRates; ++i)
             if (kBaudRateValues[i] == options_.baud)
                 model_.Set(Field::baud, EncodeBaud(i));
+        if (options_.power > 0)
+            model_.Set(Field::power, EncodePower(SoftwareControl{options_.power - 1}));
     }
 
     bool Open()
