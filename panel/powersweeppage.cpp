@@ -90,6 +90,9 @@ PowerSweepPage::PowerSweepPage(QWidget *parent)
     table_->verticalHeader()->hide();
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 4);
+    cards_->verticalHeader()->setDefaultSectionSize(cards_->fontMetrics().height() + 4);
 
     // The choices in two rows, the buttons beside them.
     auto *choices = new QGridLayout;
@@ -115,11 +118,11 @@ PowerSweepPage::PowerSweepPage(QWidget *parent)
     auto *left = new QSplitter(Qt::Vertical, this);
     left->addWidget(cards_);
     left->addWidget(table_);
-    left->setStretchFactor(1, 2);
+    left->setSizes({1, 2}); // a third for the cards, the rest for the levels
     auto *split = new QSplitter(Qt::Horizontal, this);
     split->addWidget(left);
     split->addWidget(chart_);
-    split->setStretchFactor(1, 2);
+    split->setSizes({320, 460}); // the card list whole, in either language
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);

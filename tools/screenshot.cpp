@@ -3,6 +3,9 @@
 //   screenshot OUT.png [main|about|query|search PORT...|batch PORT PROFILE]
 // "query" presses 查看参数 first, for a window connected to a reader;
 // "cards" shows the card test page after six seconds of a reader's cards;
+// "sweep" shows 功率扫描 after a sweep from level 2 to 24 (every second
+// level, a second each), the first two cards ticked as must be read and the
+// third as must not;
 // "search" shows 搜索读卡器… searching the given ports, after the search;
 // "batch" shows 批量设置… after three readers on PORT (a port that stays:
 // 下一台 announces each next one), with the fields of PROFILE.
@@ -13,18 +16,23 @@
 #include "app/mainwindow.h"
 #include "app/readersearchdialog.h"
 #include "app/startlanguage.h"
+#include "app/sweepcontroller.h"
 #include "panel/parampanel.h"
+#include "panel/powersweeppage.h"
 #include "ui/translation.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -44,6 +52,17 @@ int main(int argc, char *argv[])
         box.show();
     std::unique_ptr<rovi::ReaderSearchDialog> search;
     int shot_after_ms = 1000;
+    rovi::BatchSetupDialog *batch = nullptr;
+    std::function<void()> shoot = [&] {
+        QWidget *target = about    ? static_cast<QWidget *>(&box)
+                          : search ? static_cast<QWidget *>(search.get())
+                          : batch  ? static_cast<QWidget *>(batch)
+                                   : &window;
+        const QRect frame = target->frameGeometry();
+        QScreen *screen = target->screen();
+        const QPixmap shot = screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+        app.exit(shot.save(out) ? 0 : 1);
+    };
     if (mode == "search") {
         std::vector<rovi::PortEntry> ports;
         for (int i = 3; i < argc; ++i)
@@ -54,7 +73,6 @@ int main(int argc, char *argv[])
         search->StartSearch();
         shot_after_ms = 3000;
     }
-    rovi::BatchSetupDialog *batch = nullptr;
     if (mode == "batch" && argc > 4) {
         rovi::settings::PortSettings port = window.CurrentPortSettings();
         port.port = argv[3];
@@ -76,17 +94,26 @@ int main(int argc, char *argv[])
         window.ShowCardTest();
         shot_after_ms = 6000;
     }
+    if (mode == "sweep") {
+        auto &page = window.PowerSweepPage();
+        window.findChild<QTabWidget *>("pages")->setCurrentWidget(&page);
+        const std::pair<const char *, int> choices[] = {
+            {"sweepFrom", 2}, {"sweepTo", 24}, {"sweepStep", 2}, {"sweepSeconds", 1}, {"sweepSettle", 200}};
+        for (const auto &[name, value] : choices)
+            page.findChild<QSpinBox *>(name)->setValue(value);
+        QTimer::singleShot(300, [&page] { page.findChild<QPushButton *>("sweepStartButton")->click(); });
+        QObject::connect(&window.Sweeps(), &rovi::SweepController::runningChanged, [&](bool running) {
+            if (running)
+                return;
+            auto *cards = page.findChild<QTableWidget *>("sweepCards");
+            for (int row = 0; row < cards->rowCount() && row < 3; ++row)
+                cards->item(row, row < 2 ? 1 : 2)->setCheckState(Qt::Checked);
+            QTimer::singleShot(500, shoot);
+        });
+    }
     if (mode == "query")
         QTimer::singleShot(300, [&] { window.findChild<QPushButton *>("queryButton")->click(); });
-    QTimer::singleShot(shot_after_ms, [&] {
-        QWidget *target = about    ? static_cast<QWidget *>(&box)
-                          : search ? static_cast<QWidget *>(search.get())
-                          : batch  ? static_cast<QWidget *>(batch)
-                                   : &window;
-        const QRect frame = target->frameGeometry();
-        QScreen *screen = target->screen();
-        const QPixmap shot = screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
-        app.exit(shot.save(out) ? 0 : 1);
-    });
+    if (mode != "sweep")
+        QTimer::singleShot(shot_after_ms, shoot);
     return app.exec();
 }
