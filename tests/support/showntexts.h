@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QStringList>
 #include <QTabBar>
 #include <QTabWidget>
@@ -67,14 +68,15 @@ inline void AddActions(QStringList &lines, const QString &path, const QList<QAct
 }
 
 // Whether Qt rather than the program decides where `w` stands and how big
-// it is, from the font and the style: a widget a layout places, or a part
+// it is, from the font and the style: a widget a layout or a splitter places, or a part
 // of one of Qt's composite widgets (a scroll area's bars and headers, a tab
 // bar's buttons, an editable list's line).
 inline bool PlacedByQt(const QWidget *w)
 {
     if (w->isWindow())
         return false;
-    if (w->objectName().startsWith(QLatin1String("qt_")) || w->parentWidget()->layout())
+    if (w->objectName().startsWith(QLatin1String("qt_")) || w->parentWidget()->layout() ||
+        qobject_cast<const QSplitter *>(w->parentWidget()))
         return true;
     for (const QWidget *p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
         if (qobject_cast<const QAbstractScrollArea *>(p) || qobject_cast<const QComboBox *>(p) ||
