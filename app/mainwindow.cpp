@@ -206,6 +206,7 @@ QWidget *MainWindow::BuildClient()
     panel_ = new panel::ParamPanel(sheet);
     panel_->setGeometry(4, -3, 775, 338);
     cardTest_ = new panel::CardTestPage(pages);
+    cardTest_->Model().SetLive(false); // behind F1 until its tab is chosen: it only counts
     pages->addTab(cardTest_, QString());
     Retranslated(cardTest_, [pages, this] { pages->setTabText(pages->indexOf(cardTest_), tr("读卡测试")); });
     sweepPage_ = new panel::PowerSweepPage(pages);

@@ -41,6 +41,8 @@ CardTableModel::CardTableModel(QObject *parent, Now now)
 void CardTableModel::AddRead(std::string_view card, Clock::time_point when)
 {
     tally_.Add(card, when);
+    if (!live_)
+        return; // counted; the views are told when they are shown
     const int rows = static_cast<int>(tally_.Size());
     if (rows > rows_) {
         beginInsertRows({}, rows_, rows - 1);
@@ -60,6 +62,24 @@ void CardTableModel::Clear()
     emit totalsChanged();
 }
 
+void CardTableModel::SetLive(bool live)
+{
+    if (live == live_)
+        return;
+    live_ = live;
+    if (!live) {
+        ageing_->stop();
+        return;
+    }
+    beginResetModel();
+    tally_.Advance(now_());
+    tally_.TakeChanged(); // the views take every row as it is now
+    rows_ = static_cast<int>(tally_.Size());
+    endResetModel();
+    emit totalsChanged();
+    Age();
+}
+
 void CardTableModel::SetLeaveAfter(std::chrono::milliseconds after)
 {
     tally_.SetLeaveAfter(after, now_());
@@ -70,6 +90,8 @@ void CardTableModel::Refresh()
 {
     tally_.Advance(now_());
     std::vector<std::size_t> changed = tally_.TakeChanged();
+    if (!live_)
+        return; // SetLive(true) gives the views the whole table
     std::sort(changed.begin(), changed.end());
     // One signal for each run of neighbouring rows.
     for (std::size_t i = 0; i < changed.size();) {
@@ -80,10 +102,18 @@ void CardTableModel::Refresh()
         i = j + 1;
     }
     emit totalsChanged();
-    if (tally_.Still())
+    Age();
+}
+
+void CardTableModel::Age()
+{
+    if (!live_ || tally_.Still()) {
         ageing_->stop();
-    else if (!ageing_->isActive())
-        ageing_->start();
+        return;
+    }
+    const int interval = tally_.AnyPresent() ? kAgeingMs : kMinuteAgeingMs;
+    if (!ageing_->isActive() || ageing_->interval() != interval)
+        ageing_->start(interval);
 }
 
 void CardTableModel::Retranslate()

@@ -17,9 +17,12 @@ namespace rovi::panel {
 
 // The card test's table: one row a card (CardTally), its columns those of
 // CardColumn. A new card's row appears at once; counts and ages follow at
-// the logs' pace, and while a card is present or a read is in the last
-// minute the table looks at the clock on its own, so cards leave and the
-// minute empties without reads.
+// the logs' pace, and the table looks at the clock on its own, four times a
+// second while a card is present (it may leave) and once a second while
+// reads are only in the last minute (they leave it), so cards leave and the
+// minute empties without reads. While no one looks (SetLive(false): its
+// page is not shown) reads are only counted: no signals, no clock; made
+// live again, the views are given the whole table at once.
 class CardTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -29,8 +32,10 @@ public:
 
     // The role that sorts: numbers and times as numbers.
     static constexpr int kSortRole = Qt::UserRole;
-    // How often the table looks at the clock while time alone changes it.
+    // How often the table looks at the clock while time alone changes it:
+    // while a card is present, and while reads are only in the last minute.
     static constexpr int kAgeingMs = 250;
+    static constexpr int kMinuteAgeingMs = 1000;
 
     explicit CardTableModel(QObject *parent, Now now = {});
 
@@ -40,6 +45,9 @@ public:
     void SetLeaveAfter(std::chrono::milliseconds after);
     // Shows what time changed now, not at the next look.
     void Refresh();
+    // Whether views are shown the table as it changes (true at first).
+    void SetLive(bool live);
+    bool Live() const { return live_; }
     // The column titles and the cells' words follow the window's language.
     void Retranslate();
 
@@ -57,7 +65,9 @@ signals:
 private:
     Now now_;
     CardTally tally_;
+    void Age(); // the clock looked at again when time alone changes the table
     int rows_ = 0; // the rows the views know of
+    bool live_ = true;
     Throttle *refresh_;
     QTimer *ageing_;
 };

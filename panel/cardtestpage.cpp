@@ -118,13 +118,16 @@ CardTestPage::CardTestPage(QWidget *parent, CardTableModel::Now now)
 void CardTestPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    model_->SetLive(true);
     ShowRates();
     chartTimer_->start();
 }
 
+// Hidden, the page costs its counting only: no table, no chart, no clock.
 void CardTestPage::hideEvent(QHideEvent *event)
 {
     chartTimer_->stop();
+    model_->SetLive(false);
     QWidget::hideEvent(event);
 }
 

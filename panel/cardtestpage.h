@@ -24,7 +24,8 @@ namespace rovi::panel {
 // first). Beside it a chart of the reads per second over the last minute,
 // of all cards and of the card selected, redrawn each second while the page
 // is shown (a card walked away shows its curve falling before its row
-// greys). Object names: cardTotals, unlistedReads, leaveAfter,
+// greys). Hidden (another tab chosen) it only counts; shown again, it shows
+// everything counted meanwhile. Object names: cardTotals, unlistedReads, leaveAfter,
 // clearCardsButton, exportCardsButton, cardTable, cardRateChart.
 class CardTestPage : public QWidget {
     Q_OBJECT

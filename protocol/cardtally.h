@@ -76,6 +76,8 @@ public:
     // 59 seconds before the one under way (which is not whole yet), of every
     // card or of the card in `row`.
     std::vector<std::uint32_t> MinuteBySecond(std::optional<std::size_t> row = std::nullopt) const;
+    // A card is present: time alone may make it leave at any moment.
+    bool AnyPresent() const { return oldest_present_ != kNone; }
     // Nothing changes with time alone: no card present, no read in the last minute.
     bool Still() const;
     // Rows whose shown values changed since the last call, each once.

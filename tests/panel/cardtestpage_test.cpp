@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -120,6 +121,33 @@ TEST_F(PageFixture, TheRateChartFallsBeforeTheRowGreys)
     EXPECT_EQ(chart->AllSeries()[1].points.back().y(), 0);
     EXPECT_EQ(chart->AllSeries()[1].points[chart->AllSeries()[1].points.size() - 2].y(), 0);
     EXPECT_EQ(Shown(RowOf("A"), CardColumn::State), "在场");
+}
+
+// Hidden behind another tab the page only counts: no signal reaches a view,
+// the totals and the clock rest; shown again it shows all that was counted.
+TEST_F(PageFixture, AHiddenPageOnlyCountsAndShowsItAllWhenShownAgain)
+{
+    page.show();
+    page.AddRead("A", now);
+    page.hide();
+    QSignalSpy inserted(table->model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(table->model(), &QAbstractItemModel::dataChanged);
+    QSignalSpy totals(&page.Model(), &panel::CardTableModel::totalsChanged);
+    for (int i = 0; i < 50; ++i) {
+        now += 100ms;
+        page.AddRead(i % 2 ? "A" : "B", now);
+    }
+    test::Pump(300); // the refresh's and the clock's periods go by
+    EXPECT_EQ(inserted.count(), 0);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(totals.count(), 0);
+    EXPECT_EQ(table->model()->rowCount(), 1);
+    EXPECT_EQ(page.Model().Tally().TotalReads(), 51u);
+
+    page.show();
+    EXPECT_EQ(table->model()->rowCount(), 2);
+    EXPECT_EQ(Shown(RowOf("A"), CardColumn::Reads), "26");
+    EXPECT_TRUE(page.findChild<QLabel *>("cardTotals")->text().startsWith("卡片 2 张　读卡 51 次"));
 }
 
 TEST_F(PageFixture, ARowReachesAScreenReaderWithItsColumnNames)
