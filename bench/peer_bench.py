@@ -15,7 +15,7 @@ terminal, 8N1, no flow control, plain output, and its Open button is pressed
 with xdotool. Before a figure is trusted, the script checks that the program
 has the terminal open and that the terminal's input queue drains.
 """
-import argparse, ctypes, fcntl, os, pwd, select, signal, struct, subprocess, sys, tempfile, termios, time, tty
+import argparse, ctypes, fcntl, os, pwd, select, signal, statistics, struct, subprocess, sys, tempfile, termios, time, tty
 
 TOOL = None
 CLK_TCK = os.sysconf('SC_CLK_TCK')
@@ -221,6 +221,9 @@ def feed(term, rate, seconds, pings, window, samples):
     return sent
 
 
+PERF = None  # --perf FOLDER: the tool's profile while each stream runs
+
+
 def run(kind, display, stream, rate, seconds, scratch, xvfb_pid):
     owner = pwd.getpwnam('nobody') if kind == 'cutecom' else None
     term = Terminal(owner)
@@ -237,7 +240,15 @@ def run(kind, display, stream, rate, seconds, scratch, xvfb_pid):
         pings = XPing(display)
         cpu0, rss0, x0 = cpu_seconds(proc.pid), rss_bytes(proc.pid), cpu_seconds(xvfb_pid)
         samples = []
+        perf = None
+        if PERF and kind == 'tool':
+            data = os.path.join(PERF, 'tool-%s.data' % ''.join(c if c.isalnum() else '-' for c in stream))
+            perf = subprocess.Popen(['perf', 'record', '-F', '499', '-g', '-o', data, '-p', str(proc.pid)],
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         sent = feed(term, rate, seconds, pings, window, samples)
+        if perf:
+            perf.send_signal(signal.SIGINT)
+            perf.wait(30)
         stopped = time.monotonic()
         # Drained: the terminal's queue empty and the window answering again.
         drained = None
@@ -262,15 +273,18 @@ def run(kind, display, stream, rate, seconds, scratch, xvfb_pid):
 
 
 def main():
-    global TOOL
+    global TOOL, PERF
     parser = argparse.ArgumentParser()
     parser.add_argument('--tool', required=True)
     parser.add_argument('--seconds', type=float, default=30)
     parser.add_argument('--flat-seconds', type=float, default=20)
     parser.add_argument('--only', choices=['tool', 'cutecom'])
     parser.add_argument('--streams', default='0,1,2,3', help='which of the four streams, by index')
+    parser.add_argument('--runs', type=int, default=5, help='runs of each program per stream, alternating')
+    parser.add_argument('--perf', help='a folder for perf profiles of the tool, one a stream (perf report -i …)')
     args = parser.parse_args()
     TOOL = args.tool
+    PERF = args.perf
     display = ':%d' % (90 + os.getpid() % 9)
     xvfb = subprocess.Popen(['Xvfb', display, '-screen', '0', '1280x1024x24', '-ac', '-nolisten', 'tcp'],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -284,25 +298,33 @@ def main():
     streams = [streams[int(i)] for i in args.streams.split(',')]
     kinds = [args.only] if args.only else ['tool', 'cutecom']
     results = []
+    per_mb = lambda r: r['cpu'] / (r['sent'] / 1e6) if r['sent'] else float('nan')
     try:
         for name, rate, seconds in streams:
-            for kind in kinds:
-                r = run(kind, display, name, rate, seconds, scratch, xvfb.pid)
-                results.append(r)
-                mb = r['sent'] / 1e6
-                print(f"{name:30} {kind:8} received {mb:8.4f} MB  CPU {r['cpu']:7.2f} s "
-                      f"({100 * r['cpu'] / seconds:5.2f} % of a core; X server {100 * r['xcpu'] / seconds:5.2f} %) = "
-                      f"{r['cpu'] / mb if mb else float('nan'):6.3f} s/MB  memory {r['rss'] / max(1, r['sent']):7.2f} B/B  "
-                      f"ping p95 {1000 * r['p95']:7.1f} ms ({r['missed']}/{r['pings']} unanswered in 2 s)  "
-                      f"drained {'%.1f s' % r['drained'] if r['drained'] is not None else 'not within 300 s'}",
-                      flush=True)
+            # Alternating (tool, peer, tool, peer …), so a slow spell of the
+            # machine falls on both.
+            for run_index in range(args.runs):
+                for kind in kinds:
+                    r = run(kind, display, name, rate, seconds, scratch, xvfb.pid)
+                    r['run'] = run_index
+                    results.append(r)
+                    mb = r['sent'] / 1e6
+                    print(f"{name:30} {kind:8} run {run_index + 1}  received {mb:8.4f} MB  CPU {r['cpu']:7.2f} s "
+                          f"({100 * r['cpu'] / seconds:5.2f} % of a core; X server {100 * r['xcpu'] / seconds:5.2f} %) = "
+                          f"{per_mb(r):6.3f} s/MB  memory {r['rss'] / max(1, r['sent']):7.2f} B/B  "
+                          f"ping p95 {1000 * r['p95']:7.1f} ms ({r['missed']}/{r['pings']} unanswered in 2 s)  "
+                          f"drained {'%.1f s' % r['drained'] if r['drained'] is not None else 'not within 300 s'}",
+                          flush=True)
         if len(kinds) == 2:
-            print('\nratios (this tool / CuteCom):')
+            print(f'\nratios (this tool / CuteCom, CPU per MB): the median of {args.runs} alternating runs each, '
+                  'and the spread of the runs side by side (min … max)')
             for name, _, _ in streams:
-                t = next(r for r in results if r['stream'] == name and r['kind'] == 'tool')
-                c = next(r for r in results if r['stream'] == name and r['kind'] == 'cutecom')
-                per = lambda r: r['cpu'] / (r['sent'] / 1e6) if r['sent'] else float('nan')
-                print(f"  {name:30} CPU per MB {per(t) / per(c) if per(c) else float('nan'):6.2f}")
+                tool = [per_mb(r) for r in results if r['stream'] == name and r['kind'] == 'tool']
+                peer = [per_mb(r) for r in results if r['stream'] == name and r['kind'] == 'cutecom']
+                ratios = sorted(t / c for t, c in zip(tool, peer) if c)
+                print(f"  {name:30} tool {statistics.median(tool):6.3f} s/MB  CuteCom {statistics.median(peer):6.3f} s/MB"
+                      f"  ratio {statistics.median(tool) / statistics.median(peer):5.2f}"
+                      f"  (runs {ratios[0]:4.2f} … {ratios[-1]:4.2f})", flush=True)
     finally:
         xvfb.terminate()
 
