@@ -28,7 +28,7 @@ namespace {
 
 // The columns' first widths, in characters of the table's font; the card
 // number takes what is left.
-constexpr int kColumnChars[kCardColumns] = {0, 8, 10, 10, 10, 8, 6};
+constexpr int kColumnChars[kCardColumns] = {0, 8, 10, 10, 10, 8, 6, 9};
 
 } // namespace
 
@@ -85,11 +85,12 @@ CardTestPage::CardTestPage(QWidget *parent, CardTableModel::Now now)
     layout->addWidget(unlisted_);
     chart_->setObjectName(QStringLiteral("cardRateChart"));
     chart_->SetXRange(-static_cast<double>(CardTally::kMinute.count() - 1), -1);
-    auto *split = new QSplitter(Qt::Horizontal, this);
+    // The chart under the table, its whole width for the minute.
+    auto *split = new QSplitter(Qt::Vertical, this);
     split->addWidget(table_);
     split->addWidget(chart_);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
+    chart_->setMinimumHeight(100);
+    split->setSizes({3, 2});
     layout->addWidget(split, 1);
     chartTimer_->setInterval(1000);
     connect(chartTimer_, &QTimer::timeout, this, [this] { ShowRates(); });

@@ -21,7 +21,7 @@ namespace rovi::panel {
 // The card test page: which cards the reader reads, how many times, how
 // often, and which have left. Above the table the totals, the leave time
 // and the two buttons; the table sorts by any column (by first read at
-// first). Beside it a chart of the reads per second over the last minute,
+// first). Under it a chart of the reads per second over the last minute,
 // of all cards and of the card selected, redrawn each second while the page
 // is shown (a card walked away shows its curve falling before its row
 // greys). Hidden (another tab chosen) it only counts; shown again, it shows

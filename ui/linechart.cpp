@@ -29,7 +29,7 @@ LineChart::LineChart(QWidget *parent) : QWidget(parent)
 
 QSize LineChart::minimumSizeHint() const
 {
-    return {fontMetrics().horizontalAdvance(QLatin1Char('0')) * 40, fontMetrics().height() * 10};
+    return {fontMetrics().horizontalAdvance(QLatin1Char('0')) * 40, fontMetrics().height() * 7};
 }
 
 QColor LineChart::ColorFor(int index)
@@ -206,6 +206,9 @@ void LineChart::Draw(QPainter &painter, const QRect &area) const
                 path.lineTo(at);
         }
         painter.drawPath(path);
+        // Dots where the points stand apart enough to be told one by one.
+        if (s.points.size() > 1 && plot.width() / static_cast<double>(s.points.size()) < 8)
+            continue;
         painter.setBrush(ColorFor(i));
         for (const QPointF &p : s.points)
             painter.drawEllipse(QPointF(px(p.x()), py(p.y())), 2.5, 2.5);
