@@ -220,13 +220,12 @@ SweepCards PowerSweepPage::Cards() const
 
 void PowerSweepPage::AddCard(const std::string &card)
 {
-    const QString text = ToQ(card);
-    if (cards_->rowCount() >= static_cast<int>(SweepTable::kMaxCards) || !cards_->findItems(text, Qt::MatchExactly).isEmpty())
+    if (listed_.size() >= SweepTable::kMaxCards || !listed_.insert(card).second)
         return;
     const QSignalBlocker quiet(cards_);
     const int row = cards_->rowCount();
     cards_->insertRow(row);
-    cards_->setItem(row, kCardName, Cell(text));
+    cards_->setItem(row, kCardName, Cell(ToQ(card)));
     for (const int column : {kMust, kMustNot}) {
         auto *tick = new QTableWidgetItem;
         tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
@@ -288,16 +287,12 @@ void PowerSweepPage::FillTable()
 void PowerSweepPage::FillChart()
 {
     const SweepCards roles = Cards();
+    const std::vector<const SweepTable::Level *> levels = shown_.Counted();
     std::vector<LineChart::Series> series;
     for (const std::string &card : shown_.Cards()) {
         LineChart::Series line{ToQ(card), {}, roles.must_not.contains(card)};
         if (line.apart)
             line.name = tr("%1（不能读到）").arg(line.name);
-        std::vector<const SweepTable::Level *> levels;
-        for (const SweepTable::Level &level : shown_.Levels())
-            if (level.seconds > 0)
-                levels.push_back(&level);
-        std::sort(levels.begin(), levels.end(), [](auto *a, auto *b) { return a->level < b->level; });
         for (const SweepTable::Level *level : levels)
             line.points.emplace_back(level->level, level->Rate(card));
         series.push_back(std::move(line));

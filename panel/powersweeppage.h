@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,7 @@ private:
     LineChart *chart_;
     QLabel *advice_label_;
     QLabel *status_;
+    std::set<std::string> listed_; // the card list's cards
     SweepTable shown_;
     SweepAdvice advice_;
     bool running_ = false;

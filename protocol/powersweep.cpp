@@ -61,6 +61,16 @@ void SweepTable::End(double seconds)
     counting_ = false;
 }
 
+std::vector<const SweepTable::Level *> SweepTable::Counted() const
+{
+    std::vector<const Level *> counted;
+    for (const Level &level : levels_)
+        if (level.seconds > 0)
+            counted.push_back(&level);
+    std::sort(counted.begin(), counted.end(), [](const Level *a, const Level *b) { return a->level < b->level; });
+    return counted;
+}
+
 std::set<std::string> SweepTable::Cards() const
 {
     std::set<std::string> cards;
@@ -72,13 +82,7 @@ std::set<std::string> SweepTable::Cards() const
 
 SweepAdvice Recommend(const SweepTable &table, const SweepCards &cards, double min_rate)
 {
-    // Levels counted to their end, lowest first.
-    std::vector<const SweepTable::Level *> levels;
-    for (const SweepTable::Level &level : table.Levels())
-        if (level.seconds > 0)
-            levels.push_back(&level);
-    std::sort(levels.begin(), levels.end(), [](auto *a, auto *b) { return a->level < b->level; });
-
+    const std::vector<const SweepTable::Level *> levels = table.Counted();
     SweepAdvice advice;
     const std::set<std::string> must = cards.must.empty() ? table.Cards() : cards.must;
     if (!must.empty())

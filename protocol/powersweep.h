@@ -56,6 +56,8 @@ public:
     void End(double seconds);
 
     const std::vector<Level> &Levels() const { return levels_; }
+    // The levels counted to their end, lowest first.
+    std::vector<const Level *> Counted() const;
     // Every card read at any level, in order.
     std::set<std::string> Cards() const;
     std::uint64_t UnlistedReads() const { return unlisted_; }

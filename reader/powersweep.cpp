@@ -29,8 +29,7 @@ PowerSweep::PowerSweep(SerialLink &link, QObject *parent)
             return;
         setup_.Stop();
         timer_->stop();
-        if (step_ == Step::Count)
-            table_.End(counted_.elapsed() / 1000.0);
+        EndCounting();
         // Gone while setting the byte back, the sweep ended as it had.
         if (step_ != Step::Restore)
             outcome_.end = End::HungUp;
@@ -93,16 +92,19 @@ void PowerSweep::OnChunk(const QByteArray &chunk)
         return;
     const std::string_view bytes(chunk.constData(), static_cast<std::size_t>(chunk.size()));
     for (const ChunkPart &part : cutter_.Cut(bytes, ChunkCutter::Clock::now()))
-        if (part.kind == PartKind::Card) {
-            const std::string card = CardText(part.card);
-            table_.Read(card);
-            emit cardRead(plan_.levels[next_], QString::fromStdString(card));
-        }
+        if (part.kind == PartKind::Card)
+            table_.Read(CardText(part.card));
+}
+
+void PowerSweep::EndCounting()
+{
+    if (step_ == Step::Count)
+        table_.End(counted_.elapsed() / 1000.0);
 }
 
 void PowerSweep::EndLevel()
 {
-    table_.End(counted_.elapsed() / 1000.0);
+    EndCounting();
     emit levelDone(plan_.levels[next_]);
     if (++next_ < plan_.levels.size())
         return SetLevel();
@@ -115,8 +117,7 @@ void PowerSweep::Stop()
         return;
     timer_->stop();
     setup_.Stop();
-    if (step_ == Step::Count)
-        table_.End(counted_.elapsed() / 1000.0);
+    EndCounting();
     if (step_ == Step::Query) {
         outcome_.end = End::Stopped;
         return Finish(); // nothing was changed

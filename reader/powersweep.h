@@ -66,8 +66,6 @@ signals:
     // A level is being set; then, acknowledged and settled, it is counted.
     void levelSetting(int level);
     void levelCounting(int level);
-    // One card read while a level is counted.
-    void cardRead(int level, const QString &card);
     // A level counted to its end: its row in Table() is final.
     void levelDone(int level);
     // A frame the sweep hands the link (the query, each set), for a log.
@@ -81,6 +79,8 @@ private:
     void SetLevel();
     void OnChunk(const QByteArray &chunk);
     void EndLevel();
+    // Counting stops: the level's row has the time it was counted.
+    void EndCounting();
     void Restore(End end);
     void Finish();
 
