@@ -276,10 +276,13 @@ TEST_F(CliSweep, CtrlCStopsItAndThePowerGoesBackFirst)
 {
     QProcess cli;
     cli.start(QStringLiteral(ROVI_CLI_PATH), On(sim, gate));
-    ASSERT_TRUE(WaitUntil([&] { return cli.readAllStandardError().contains("level 4 counted"); }, 10000));
+    // Its standard error gathered: a line may come in two reads.
+    QByteArray said;
+    ASSERT_TRUE(WaitUntil([&] { return said.append(cli.readAllStandardError()).contains("level 4 counted"); }, 10000))
+        << said.toStdString();
     ::kill(static_cast<pid_t>(cli.processId()), SIGINT);
     ASSERT_TRUE(cli.waitForFinished(5000));
-    const std::string err = cli.readAllStandardError().toStdString();
+    const std::string err = said.append(cli.readAllStandardError()).toStdString();
     EXPECT_EQ(cli.exitCode(), 1) << err;
     EXPECT_NE(err.find("power set back to software control, level 3"), std::string::npos) << err;
     EXPECT_NE(err.find("interrupted"), std::string::npos) << err;
