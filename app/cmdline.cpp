@@ -7,7 +7,7 @@ namespace rovi {
 namespace {
 
 const char kHelp[] =
-    "usage: rovi-tool [--in-data-folder] [PROFILE]\n"
+    "usage: rovi-tool [--in-data-folder] [--demo | --replay FILE] [PROFILE]\n"
     "\n"
     "Configuration and test tool for the ROVI 2.4 GHz card reader on a serial\n"
     "port. The settings are kept in set.ini in the working directory. A\n"
@@ -20,6 +20,8 @@ const char kHelp[] =
     "                    on Windows in %APPDATA%\\rovi-tool\n"
     "  --demo            connected to a simulated reader (reader-sim) in a\n"
     "                    scratch folder; both go when the window closes\n"
+    "  --replay FILE     play a captured session (记录会话…) into the window\n"
+    "                    instead of opening the port, as 回放会话… does\n"
     "  --version         print the version and exit\n"
     "  -h, --help        print this text and exit\n";
 
@@ -71,6 +73,14 @@ ToolStart ParseToolArguments(const std::vector<std::string> &arguments)
             start.demo = true;
             continue;
         }
+        if (a == "--replay" || a.starts_with("--replay=")) {
+            if (a == "--replay" && i + 1 >= arguments.size()) {
+                start.error = "rovi-tool: --replay needs a capture file";
+                return start;
+            }
+            start.replay = a == "--replay" ? arguments[++i] : a.substr(9);
+            continue;
+        }
         // Qt's own options, with their values, are Qt's.
         if (const auto qt = QtOptionTakesValue(a)) {
             if (*qt)
@@ -89,6 +99,8 @@ ToolStart ParseToolArguments(const std::vector<std::string> &arguments)
         start.error = "rovi-tool: unknown option '" + a + "' (rovi-tool --help lists the options)";
         return start;
     }
+    if (start.demo && start.replay)
+        start.error = "rovi-tool: --demo or --replay, not both";
     return start;
 }
 

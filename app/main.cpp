@@ -137,6 +137,11 @@ int main(int argc, char *argv[])
         std::error_code error;
         profile = std::filesystem::absolute(profile, error);
     }
+    std::filesystem::path replay;
+    if (start.replay) {
+        std::error_code error;
+        replay = std::filesystem::absolute(std::filesystem::path(*start.replay), error);
+    }
     if (start.in_data_folder) {
 #ifdef _WIN32
         const char *appdata = std::getenv("APPDATA");
@@ -184,6 +189,8 @@ int main(int argc, char *argv[])
 #endif
     if (demo)
         window.ShowCardTest(); // the simulated reader's cards, as they come
+    if (start.replay)
+        window.ReplayAtStart(QString::fromStdU16String(replay.u16string()));
     window.show(); // may ask its first question (set.ini's connect at start) before returning
 #ifndef _WIN32
     if (g_quitting)

@@ -7,11 +7,13 @@
 #include "readersearchdialog.h"
 #include "reconnector.h"
 #include "aboutdialog.h"
+#include "capturecontroller.h"
 
 #include "base/convert.h"
 #include "panel/cardtestpage.h"
 #include "panel/parampanel.h"
 #include "panel/powersweeppage.h"
+#include "panel/protocolpage.h"
 #include "sweepcontroller.h"
 #include "app/readerconsole.h"
 #include "panel/trafficmonitor.h"
@@ -63,6 +65,14 @@ MainWindow::MainWindow()
             [this](const QByteArray &card, std::chrono::system_clock::time_point when) {
                 cardTest_->AddRead(ViewOf(card), when);
             });
+    console_->SetTrace(&protocolPage_->Trace());
+    captures_ = new CaptureController({this, [this] {
+                                           reconnector_->Stop();
+                                           ClosePort();
+                                       },
+                                       [this](std::function<QString()> make) { ShowStatus(std::move(make)); }},
+                                      *console_);
+    connect(captures_, &CaptureController::capturingChanged, captureAction_, &QAction::setChecked);
     sweeps_ = new SweepController(this, *sweepPage_, *panel_, *console_, link_);
     // The port's other users wait while a sweep has the reader.
     connect(sweeps_, &SweepController::runningChanged, this, [this](bool running) {
@@ -119,6 +129,10 @@ void MainWindow::BuildMenu()
     logFileAction_->setCheckable(true);
     timestampsAction_ = record_menu->addAction(QString());
     timestampsAction_->setCheckable(true);
+    record_menu->addSeparator();
+    captureAction_ = record_menu->addAction(QString());
+    captureAction_->setCheckable(true);
+    replayAction_ = record_menu->addAction(QString());
     QMenu *profile_menu = menuBar()->addMenu(QString());
     saveProfileAction_ = profile_menu->addAction(QString());
     loadProfileAction_ = profile_menu->addAction(QString());
@@ -130,6 +144,7 @@ void MainWindow::BuildMenu()
         {closePortAction_, "closePortAction"},       {searchReaderAction_, "searchReaderAction"},
         {reconnectAction_, "reconnectAction"},       {saveLogAction_, "saveLogAction"},
         {logFileAction_, "logFileAction"},           {timestampsAction_, "timestampsAction"},
+        {captureAction_, "captureAction"},           {replayAction_, "replayAction"},
         {saveProfileAction_, "saveProfileAction"},   {loadProfileAction_, "loadProfileAction"},
         {batchSetupAction_, "batchSetupAction"},     {aboutAction_, "aboutAction"}};
     for (const auto &[action, name] : names)
@@ -145,6 +160,8 @@ void MainWindow::BuildMenu()
         saveLogAction_->setText(tr("保存记录…"));
         logFileAction_->setText(tr("记录到文件"));
         timestampsAction_->setText(tr("显示时间戳"));
+        captureAction_->setText(tr("记录会话…"));
+        replayAction_->setText(tr("回放会话…"));
         profile_menu->setTitle(tr("参数"));
         saveProfileAction_->setText(tr("保存参数…"));
         loadProfileAction_->setText(tr("载入参数…"));
@@ -186,6 +203,9 @@ void MainWindow::BuildMenu()
     on_switch(reconnectAction_, &MainWindow::SetReconnect);
     on_switch(logFileAction_, &MainWindow::SetLogToFile);
     on_switch(timestampsAction_, &MainWindow::SetTimestamps);
+    connect(captureAction_, &QAction::triggered, this,
+            [this](bool on) { RunHandler(this, [=, this] { captures_->SwitchCapture(on); }); });
+    connect(replayAction_, &QAction::triggered, this, Guarded(this, [this] { captures_->AskAndReplay(); }));
 }
 
 QWidget *MainWindow::BuildClient()
@@ -212,6 +232,10 @@ QWidget *MainWindow::BuildClient()
     sweepPage_ = new panel::PowerSweepPage(pages);
     pages->addTab(sweepPage_, QString());
     Retranslated(sweepPage_, [pages, this] { pages->setTabText(pages->indexOf(sweepPage_), tr("功率扫描")); });
+    protocolPage_ = new panel::ProtocolPage(pages);
+    protocolPage_->Model().SetLive(false); // it only keeps its rows until its tab is chosen
+    pages->addTab(protocolPage_, QString());
+    Retranslated(protocolPage_, [pages, this] { pages->setTabText(pages->indexOf(protocolPage_), tr("协议")); });
     // The cards the card test has seen are offered for ticking when the page is shown.
     connect(pages, &QTabWidget::currentChanged, this, [this, pages](int index) {
         if (pages->widget(index) != sweepPage_)
@@ -305,6 +329,12 @@ void MainWindow::LoadSettingsAndAutoConnect()
     SetPortSettings(stored.com);
     options_ = stored.options;
     ApplyToolOptions();
+    if (!start_replay_.isEmpty()) {
+        QString why;
+        if (!captures_->Replay(std::exchange(start_replay_, QString()), &why))
+            Warn(this, why);
+        return;
+    }
     if (port_settings_.autoConnect > 0)
         OpenPort();
 }
@@ -339,6 +369,7 @@ LineSettings MainWindow::ConfiguredLine() const
 
 void MainWindow::BeginOpen()
 {
+    captures_->StopReplay(); // the port and a replay are not shown at once
     link_.SetPortName(port_settings_.port);
     link_.SetLineSettings(ConfiguredLine());
     link_.StopPort();

@@ -23,6 +23,7 @@ class QTimer;
 namespace rovi {
 
 class BatchSetupDialog;
+class CaptureController;
 class ReaderConsole;
 class Reconnector;
 class SweepController;
@@ -35,11 +36,13 @@ namespace panel {
 class CardTestPage;
 class ParamPanel;
 class PowerSweepPage;
+class ProtocolPage;
 class TrafficMonitor;
 } // namespace panel
 
 // The main window: menu, the parameter panel on its first tab, the card
-// test on the second and the power sweep on the third, the traffic monitor
+// test on the second, the power sweep on the third and the protocol view on
+// the fourth, the traffic monitor
 // below them and the status bar; fixed 792 x 546 client area. While a sweep
 // runs, the port's other users wait: closing the port or the window stops
 // the sweep first, and goes on once the power byte is back.
@@ -58,6 +61,13 @@ public:
     // 功率扫描: the page beside the card test, and what runs its sweeps.
     panel::PowerSweepPage &PowerSweepPage() const { return *sweepPage_; }
     SweepController &Sweeps() const { return *sweeps_; }
+    // 协议: the protocol view, beside the sweep.
+    panel::ProtocolPage &Protocol() const { return *protocolPage_; }
+    // 记录会话… and 回放会话….
+    CaptureController &Captures() const { return *captures_; }
+    // A capture to play once the window is shown, instead of opening the
+    // port (rovi-tool --replay).
+    void ReplayAtStart(const QString &path) { start_replay_ = path; }
     SerialLink &Link() { return link_; }
     ReaderConsole &Console() const { return *console_; }
 
@@ -148,6 +158,9 @@ private:
     QAction *saveLogAction_;
     QAction *logFileAction_;
     QAction *timestampsAction_;
+    // 记录会话… (checkable) and 回放会话….
+    QAction *captureAction_;
+    QAction *replayAction_;
     // 参数: the panel's fields to and from a profile file, and the batch.
     QAction *saveProfileAction_;
     QAction *loadProfileAction_;
@@ -166,6 +179,9 @@ private:
     panel::TrafficMonitor *monitor_ = nullptr; // a child of the client area
     panel::CardTestPage *cardTest_ = nullptr;
     panel::PowerSweepPage *sweepPage_ = nullptr;
+    panel::ProtocolPage *protocolPage_ = nullptr;
+    CaptureController *captures_ = nullptr;
+    QString start_replay_;
     SweepController *sweeps_ = nullptr;
     QTabWidget *pages_ = nullptr;
     ReaderConsole *console_ = nullptr;

@@ -1,8 +1,11 @@
 #include "readerconsole.h"
 
 #include "base/convert.h"
+#include "base/localtime.h"
 #include "panel/parampanel.h"
 #include "panel/trafficmonitor.h"
+#include "protocol/capturefile.h"
+#include "protocol/frametrace.h"
 #include "protocol/hexstr.h"
 #include "protocol/trafficfile.h"
 #include "link/seriallink.h"
@@ -82,16 +85,72 @@ ReaderConsole::~ReaderConsole() = default;
 void ReaderConsole::SetLogFolder(const std::string &folder)
 {
     file_.reset(); // writes what it holds
-    flush_timer_->stop();
-    if (folder.empty())
+    if (!folder.empty()) {
+        file_ = std::make_unique<TrafficFile>(folder);
+        file_failed_ = false;
+    }
+    UpdateFlushTimer();
+}
+
+void ReaderConsole::UpdateFlushTimer()
+{
+    if (file_ || capture_)
+        flush_timer_->start();
+    else
+        flush_timer_->stop();
+}
+
+bool ReaderConsole::StartCapture(const std::string &path, std::uint64_t limit, std::string *why)
+{
+    StopCapture();
+    auto writer = CaptureWriter::Open(path, LocalDayClock(std::chrono::system_clock::now()), limit, why);
+    if (!writer)
+        return false;
+    capture_ = std::make_unique<CaptureWriter>(std::move(*writer));
+    capture_start_ms_ = FrameTrace::ClockMs(std::chrono::steady_clock::now());
+    UpdateFlushTimer();
+    return true;
+}
+
+void ReaderConsole::StopCapture()
+{
+    if (capture_)
+        capture_->Flush();
+    capture_.reset();
+    UpdateFlushTimer();
+}
+
+std::uint64_t ReaderConsole::CaptureSize() const
+{
+    return capture_ ? capture_->Written() : 0;
+}
+
+void ReaderConsole::Pass(bool sent, std::string_view bytes, std::span<const ChunkPart> parts)
+{
+    if (bytes.empty())
         return;
-    file_ = std::make_unique<TrafficFile>(folder);
-    file_failed_ = false;
-    flush_timer_->start();
+    const std::int64_t ms = FrameTrace::ClockMs(std::chrono::steady_clock::now());
+    if (trace_) {
+        if (sent)
+            trace_->Sent(bytes, ms);
+        else
+            trace_->Received(parts, ms);
+    }
+    if (capture_ && !capture_->Append({ms - capture_start_ms_, sent, std::string(bytes)})) {
+        const QString why = capture_->Full() ? tr("会话记录已达上限 %1 MB，已停止").arg(capture_->Limit() / (1024 * 1024))
+                                             : tr("会话记录写入失败，已停止：%1").arg(ToQ(capture_->LastError()));
+        StopCapture();
+        emit captureEnded(why);
+    }
 }
 
 void ReaderConsole::FlushLogFile()
 {
+    if (capture_ && !capture_->Flush()) {
+        const QString why = tr("会话记录写入失败，已停止：%1").arg(ToQ(capture_->LastError()));
+        StopCapture();
+        emit captureEnded(why);
+    }
     if (!file_)
         return;
     if (file_->Flush()) {
@@ -145,6 +204,7 @@ void ReaderConsole::SendFrame(const std::optional<Frame> &frame)
     }
     Log(ChunkLine(std::chrono::system_clock::now(), TrafficDirection::Sent, bytes));
     parts_.Sent(bytes);
+    Pass(true, bytes);
     link_.WriteAll(bytes);
     ArmTimer();
 }
@@ -154,6 +214,8 @@ void ReaderConsole::SendData(const ByteString &bytes)
 {
     if (file_ && !bytes.empty())
         file_->Append(ChunkLine(std::chrono::system_clock::now(), TrafficDirection::Sent, bytes));
+    if (link_.IsOpen())
+        Pass(true, bytes);
     link_.WriteAll(bytes); // a long raw send goes whole, in order
 }
 
@@ -161,6 +223,7 @@ void ReaderConsole::LogSent(std::string_view frame)
 {
     Log(ChunkLine(std::chrono::system_clock::now(), TrafficDirection::Sent, frame));
     parts_.Sent(frame);
+    Pass(true, frame);
 }
 
 void ReaderConsole::ArmTimer()
@@ -207,6 +270,7 @@ void ReaderConsole::HandleChunk(const QByteArray &bytes)
         monitor_.CountCard();
     Log(line);
     const std::span<const ChunkPart> parts = parts_.Cut(chunk, ChunkCutter::Clock::now());
+    Pass(false, chunk, parts);
     if (AnswersTheCommand(parts)) {
         reply_timer_->stop();
         raw_sent_ = false;

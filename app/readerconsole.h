@@ -27,6 +27,8 @@ namespace rovi {
 
 class SerialLink;
 
+class CaptureWriter;
+class FrameTrace;
 class TrafficFile;
 
 namespace panel {
@@ -76,7 +78,22 @@ public:
     bool LoggingToFile() const { return file_ != nullptr; }
     void FlushLogFile();
 
+    // The protocol view's trace: every chunk sent and received is added to
+    // it as it passes (nullptr: none).
+    void SetTrace(FrameTrace *trace) { trace_ = trace; }
+    // 记录会话: every chunk sent and received from now on, with its time,
+    // to a capture file at `path` (made anew), up to `limit` bytes. False,
+    // with the reason, when the file cannot be made.
+    bool StartCapture(const std::string &path, std::uint64_t limit, std::string *why);
+    // Ends the capture; what it holds is written.
+    void StopCapture();
+    bool Capturing() const { return capture_ != nullptr; }
+    // Bytes in the capture so far.
+    std::uint64_t CaptureSize() const;
+
 signals:
+    // The capture ended by itself: its bound reached or its file unwritable.
+    void captureEnded(const QString &why);
     // A card record in a chunk: the card's bytes (see ChunkCutter).
     void cardRead(const QByteArray &card, std::chrono::system_clock::time_point when);
 
@@ -86,6 +103,9 @@ private:
     // The line in both logs and the record file.
     void Log(const TrafficLine &line);
     void LogNote(const std::string &note);
+    // Bytes sent or a received chunk (its parts), to the trace and the capture.
+    void Pass(bool sent, std::string_view bytes, std::span<const ChunkPart> parts = {});
+    void UpdateFlushTimer();
 
     QWidget *window_;
     // The one box for the messages received data raises.
@@ -95,6 +115,9 @@ private:
     SerialLink &link_;
     QTimer *reply_timer_; // one second reply time-out, single shot
     std::unique_ptr<TrafficFile> file_;
+    FrameTrace *trace_ = nullptr;
+    std::unique_ptr<CaptureWriter> capture_;
+    std::int64_t capture_start_ms_ = 0;
     QTimer *flush_timer_ = nullptr;
     bool file_failed_ = false; // told once until the file has been written again
     LineErrorBursts error_bursts_;

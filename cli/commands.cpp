@@ -4,6 +4,7 @@
 
 #include "base/appendfile.h"
 
+#include "capturecommand.h"
 #include "cardscommand.h"
 #include "sweepcommand.h"
 #include "readerlink.h"
@@ -386,6 +387,8 @@ int Run(const Invocation &inv, std::ostream &out, std::ostream &err)
         return RunProvision(inv, out, err);
     if (inv.command == Command::Scan)
         return RunScan(inv, out, err);
+    if (inv.command == Command::Monitor && !inv.replay.empty())
+        return RunFramesOfCapture(inv, out, err);
     if (inv.command == Command::Send && HexToBytes(inv.hex).empty())
         return Finish({kExitUsage, "'" + inv.hex + "' has no hexadecimal digit; nothing to send"}, err);
     std::optional<ReaderLink> link;
@@ -412,7 +415,8 @@ int Run(const Invocation &inv, std::ostream &out, std::ostream &err)
         return Finish(ack, err);
     }
     case Command::Send: return RunSend(inv, *link, out, err);
-    case Command::Monitor: return RunMonitor(inv, *link, out, err);
+    case Command::Monitor: return inv.frames ? RunFrames(inv, *link, out, err) : RunMonitor(inv, *link, out, err);
+    case Command::Capture: return RunCapture(inv, *link, out, err);
     case Command::Cards: return RunCards(inv, *link, out, err);
     case Command::Sweep: return RunSweep(inv, *link, out, err);
     case Command::Ports:

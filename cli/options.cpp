@@ -22,7 +22,7 @@ struct CommandInfo {
     const char *help;
 };
 
-const std::array<CommandInfo, 10> kCommands{{
+const std::array<CommandInfo, 11> kCommands{{
     {Command::Ports, "ports", false,
      "rovi-cli ports [--json]\n"
      "  The serial devices present: path, stable by-id name, description, and\n"
@@ -54,12 +54,21 @@ const std::array<CommandInfo, 10> kCommands{{
      "  separates) and prints the first chunk that comes back.\n"
      "  example: rovi-cli -p /dev/ttyUSB0 send 'FE F1 00 00 00 00 00 00 00 00 00 FF'\n"},
     {Command::Monitor, "monitor", true,
-     "rovi-cli -p PORT monitor [--json] [--cards] [--count N] [--timeout MS]\n"
+     "rovi-cli -p PORT monitor [--json] [--cards | --frames] [--count N] [--timeout MS]\n"
+     "rovi-cli monitor --frames --replay FILE [--json]\n"
      "  Prints every received chunk as it closes (time, hex, text) until\n"
      "  interrupted, N chunks, or (with --timeout) MS ms of silence (exit 4).\n"
      "  --cards prints each chunk that is no reply: its digits, or its hex\n"
      "  line for a card in the reader's binary format (标准格式).\n"
-     "  example: rovi-cli -p /dev/ttyUSB0 monitor --cards\n"},
+     "  --frames prints a row per frame, card record or run of unknown bytes,\n"
+     "  as the window's protocol view shows them: number, ms since the first,\n"
+     "  tx/rx, kind (query set set_all factory_reset raw report ack_ok\n"
+     "  ack_failed card echo unknown), the settings or card it carries, the\n"
+     "  bytes, the request a reply answers and its latency, and a problem\n"
+     "  (bad_checksum no_reply unrequested not_a_frame). --count counts rows.\n"
+     "  With --replay FILE the rows of a captured session (记录会话…, rovi-cli\n"
+     "  capture), both directions, instead of a port.\n"
+     "  example: rovi-cli monitor --frames --replay site.jsonl --json\n"},
     {Command::Provision, "provision", true,
      "rovi-cli -p PORT provision FIELD=VALUE... [--profile FILE] [--id-from N] [--record FILE] [--count N]\n"
      "  For each reader plugged in: waits for PORT to appear, sets the fields\n"
@@ -77,6 +86,14 @@ const std::array<CommandInfo, 10> kCommands{{
      "  rate and its settings. Exit 0 when one answered, 4 when none did, 3\n"
      "  when no port could be opened. --timeout bounds the whole search.\n"
      "  example: rovi-cli scan --port /dev/ttyUSB0 --port /dev/ttyUSB1\n"},
+    {Command::Capture, "capture", true,
+     "rovi-cli -p PORT capture [--seconds S] FILE\n"
+     "  Writes every chunk received for S seconds (default 60) to FILE, a\n"
+     "  capture (one JSON object a line: ms, dir, hex; see the guide) that\n"
+     "  reader-sim --replay, rovi-tool --replay and monitor --frames --replay\n"
+     "  play back. FILE is made anew; it must be a regular file (no link,\n"
+     "  FIFO or device), and the capture ends at 64 MB.\n"
+     "  example: rovi-cli -p /dev/ttyUSB0 capture --seconds 300 site.jsonl\n"},
     {Command::Cards, "cards", true,
      "rovi-cli -p PORT cards [--seconds S] [--json]\n"
      "  Listens for S seconds (default 10) and prints which cards the reader\n"
@@ -105,8 +122,8 @@ const char kUsage[] =
     "usage: rovi-cli [options] COMMAND [arguments]\n"
     "\n"
     "The 2.4 GHz card reader from scripts. Commands: ports, query, set, reset,\n"
-    "send, monitor, provision, scan, cards, sweep; `rovi-cli COMMAND --help`\n"
-    "tells more.\n"
+    "send, monitor, capture, provision, scan, cards, sweep; `rovi-cli COMMAND\n"
+    "--help` tells more.\n"
     "\n"
     "options:\n"
     "  -p, --port PORT       the serial device (/dev/ttyUSB0, /dev/serial/by-id/…, COMn)\n"
@@ -119,9 +136,11 @@ const char kUsage[] =
     "  --json                print JSON (one object; monitor: one a line)\n"
     "  --verify              set: query afterwards and compare\n"
     "  --cards               monitor: card numbers only (no replies)\n"
+    "  --frames              monitor: a row per frame, card or unknown bytes\n"
+    "  --replay FILE         monitor --frames: the rows of a capture file\n"
     "  --count N             monitor: stop after N chunks; provision: after N readers\n"
     "  --seconds S           cards: listen this long (default 10); sweep: at each\n"
-    "                        level (default 5)\n"
+    "                        level (default 5); capture: (default 60)\n"
     "  --from L, --to L      sweep: the power levels, 1 to 32 (default all)\n"
     "  --step N              sweep: every Nth level (default 1)\n"
     "  --settle MS           sweep: the wait after each set (default 500)\n"
@@ -183,6 +202,8 @@ std::variant<Invocation, Message> ParseCommandLine(const QStringList &arguments)
     const QCommandLineOption json("json");
     const QCommandLineOption verify("verify");
     const QCommandLineOption cards("cards");
+    const QCommandLineOption frames("frames");
+    const QCommandLineOption replay("replay", "", "FILE");
     const QCommandLineOption count("count", "", "N");
     const QCommandLineOption seconds("seconds", "", "S");
     const QCommandLineOption id_from("id-from", "", "N");
@@ -197,7 +218,7 @@ std::variant<Invocation, Message> ParseCommandLine(const QStringList &arguments)
     const QCommandLineOption min_rate("min-rate", "", "R");
     const QCommandLineOption help(QStringList{"h", "help"});
     const QCommandLineOption version("version");
-    parser.addOptions({version, port, baud, parity, data_bits, stop_bits, timeout, json, verify, cards, count, seconds, id_from,
+    parser.addOptions({version, port, baud, parity, data_bits, stop_bits, timeout, json, verify, cards, frames, replay, count, seconds, id_from,
                        record, profile, from, to, step, settle, must, must_not, min_rate, help});
     if (!parser.parse(arguments))
         return Error(parser.errorText());
@@ -225,10 +246,11 @@ std::variant<Invocation, Message> ParseCommandLine(const QStringList &arguments)
         };
         const std::initializer_list<Command> on_line{Command::Query,   Command::Set,       Command::Reset,
                                                      Command::Send,    Command::Monitor,   Command::Provision,
-                                                     Command::Cards,   Command::Sweep};
+                                                     Command::Cards,   Command::Sweep,     Command::Capture};
         const std::initializer_list<Command> on_line_or_scan{Command::Query,   Command::Set,       Command::Reset,
                                                              Command::Send,    Command::Monitor,   Command::Provision,
-                                                             Command::Scan,    Command::Cards,     Command::Sweep};
+                                                             Command::Scan,    Command::Cards,     Command::Sweep,
+                                                             Command::Capture};
         const std::initializer_list<Command> waiting_for_replies{Command::Query,   Command::Set,       Command::Reset,
                                                                  Command::Send,    Command::Monitor,   Command::Provision,
                                                                  Command::Scan,    Command::Sweep};
@@ -244,8 +266,10 @@ std::variant<Invocation, Message> ParseCommandLine(const QStringList &arguments)
                     Command::Scan, Command::Cards, Command::Sweep}},
             {verify, {Command::Set}},
             {cards, {Command::Monitor}},
+            {frames, {Command::Monitor}},
+            {replay, {Command::Monitor}},
             {count, {Command::Monitor, Command::Provision}},
-            {seconds, {Command::Cards, Command::Sweep}},
+            {seconds, {Command::Cards, Command::Sweep, Command::Capture}},
             {from, sweep_only},
             {to, sweep_only},
             {step, sweep_only},
@@ -269,8 +293,16 @@ std::variant<Invocation, Message> ParseCommandLine(const QStringList &arguments)
     inv.json = parser.isSet(json);
     inv.verify = parser.isSet(verify);
     inv.cards = parser.isSet(cards);
+    inv.frames = parser.isSet(frames);
+    inv.replay = parser.value(replay).toStdString();
+    if (inv.cards && inv.frames)
+        return Error("--cards or --frames, not both");
+    if (parser.isSet(replay) && !inv.frames)
+        return Error("--replay goes with --frames");
     inv.line.port = parser.value(port).toStdString();
-    if (info->needs_port && inv.line.port.empty())
+    if (parser.isSet(replay) && !inv.line.port.empty())
+        return Error("--replay reads a capture instead of a port: give one of them");
+    if (info->needs_port && inv.line.port.empty() && !parser.isSet(replay))
         return Error(QStringLiteral("%1 needs a port: -p PORT").arg(info->name));
     if (parser.isSet(baud)) {
         const auto rate = PositiveInt(parser.value(baud), 1, 4000000);
@@ -326,6 +358,8 @@ std::variant<Invocation, Message> ParseCommandLine(const QStringList &arguments)
             return Error("--seconds wants a number of seconds from 1 to 86400, not '" + parser.value(seconds) + "'");
         inv.seconds = *s;
         inv.sweep.dwell_s = *s;
+    } else if (inv.command == Command::Capture) {
+        inv.seconds = 60;
     }
     if (inv.command == Command::Sweep) {
         SweepOptions &sw = inv.sweep;
@@ -384,6 +418,11 @@ std::variant<Invocation, Message> ParseCommandLine(const QStringList &arguments)
     case Command::Sweep:
         if (!rest.isEmpty())
             return Error(QStringLiteral("%1 takes no arguments").arg(info->name));
+        break;
+    case Command::Capture:
+        if (rest.size() != 1)
+            return Error("capture wants one FILE to write");
+        inv.file = rest[0].toStdString();
         break;
     case Command::Send:
         if (rest.size() != 1)

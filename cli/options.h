@@ -26,7 +26,7 @@ enum ExitCode : int {
     kExitNoLevel = 7,      // sweep: no power level reads the cards asked for as asked
 };
 
-enum class Command { Ports, Query, Set, Reset, Send, Monitor, Provision, Scan, Cards, Sweep };
+enum class Command { Ports, Query, Set, Reset, Send, Monitor, Provision, Scan, Cards, Sweep, Capture };
 
 struct LineOptions {
     std::string port;
@@ -52,6 +52,9 @@ struct Invocation {
     bool timeout_set = false; // --timeout given (monitor: silence that ends it)
     bool verify = false;   // set: query afterwards and compare
     bool cards = false;    // monitor: card numbers only
+    bool frames = false;   // monitor: the protocol view's rows
+    std::string replay;    // monitor --frames: a capture file instead of a port
+    std::string file;      // capture: the file to write
     std::optional<int> count; // monitor: chunks; provision: readers
     std::vector<FieldValue> fields; // set, provision
     std::string hex;                // send
@@ -59,7 +62,7 @@ struct Invocation {
     std::string record;             // provision: CSV file
     std::vector<std::string> scan_ports; // scan: the ports to search (empty: the adapters present)
     std::vector<int> scan_rates;         // scan: the rates to try (empty: all eight)
-    int seconds = 10;                    // cards: how long to listen
+    int seconds = 10;                    // cards: how long to listen (capture: 60)
     SweepOptions sweep;
 };
 

@@ -1,5 +1,6 @@
 // reader-sim: plays the card reader on a pseudo-terminal. See tools/README.md.
 #include "protocol/hexstr.h"
+#include "capturescript.h"
 #include "pseudoterminal.h"
 #include "readermodel.h"
 
@@ -19,6 +20,8 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -68,6 +71,13 @@ options:
                        turn in the same write before it, in the same write
                        after it, 20 ms after it (one chunk to the tool), and
                        between the two halves of a reply split 300 ms apart
+  --replay FILE        play a captured session (the tool's 记录会话…, rovi-cli
+                       capture): its received chunks at their recorded
+                       times from the start, then "replay done" on stdout;
+                       the reader model answers nothing meanwhile
+  --replay-answers     with --replay: wait at each chunk the tool had sent
+                       for a frame from the program on the line, and play
+                       what followed at its recorded delays after that frame
   --exit-on-eof        exit when stdin closes
   --control PATH       also take commands from PATH, a FIFO made there (and
                        removed on exit), for a simulator started in the background:
@@ -125,6 +135,8 @@ struct Options {
     std::string control;
     int baud = 9600;
     int power = 0; // --power: the software level to start at; 0: the factory's
+    std::string replay;     // --replay: a capture file
+    bool replay_answers = false;
 };
 
 std::optional<Options> ParseOptions(int argc, char **argv)
@@ -186,6 +198,13 @@ std::optional<Options> ParseOptions(int argc, char **argv)
             if (!v || std::atoi(v) < 0 || (std::atoi(v) == 0 && std::string(v) != "0"))
                 return std::nullopt;
             o.wire_delay_ms = std::atoi(v);
+        } else if (a == "--replay") {
+            const char *v = value();
+            if (!v)
+                return std::nullopt;
+            o.replay = v;
+        } else if (a == "--replay-answers") {
+            o.replay_answers = true;
         } else if (a == "--crowd") {
             o.crowd = true;
         } else if (a == "--exit-on-eof") {
@@ -211,6 +230,29 @@ public:
                 model_.Set(Field::baud, EncodeBaud(i));
         if (options_.power > 0)
             model_.Set(Field::power, EncodePower(SoftwareControl{options_.power - 1}));
+    }
+
+    // Reads the --replay file; false (said on stderr) when it holds no chunk.
+    bool LoadReplay()
+    {
+        if (options_.replay.empty())
+            return true;
+        std::ifstream file(options_.replay, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        CaptureContents capture = ParseCapture(text);
+        if (!file.good() && !file.eof()) {
+            std::fprintf(stderr, "reader-sim: cannot read %s\n", options_.replay.c_str());
+            return false;
+        }
+        if (capture.entries.empty()) {
+            std::fprintf(stderr, "reader-sim: %s holds no captured chunk\n", options_.replay.c_str());
+            return false;
+        }
+        if (capture.bad_lines > 0)
+            std::fprintf(stderr, "reader-sim: %zu line(s) of %s are no chunk; skipped\n", capture.bad_lines,
+                         options_.replay.c_str());
+        replay_entries_ = std::move(capture.entries);
+        return true;
     }
 
     bool Open()
@@ -251,6 +293,8 @@ public:
         std::fflush(stdout);
         if (options_.card_interval_ms > 0)
             next_card_ = Clock::now() + std::chrono::milliseconds(options_.card_interval_ms);
+        if (!replay_entries_.empty())
+            replay_.emplace(std::move(replay_entries_), options_.replay_answers, Clock::now());
         return true;
     }
 
@@ -318,6 +362,8 @@ private:
     int TimeoutMs() const
     {
         std::optional<Clock::time_point> next = next_card_;
+        if (replay_ && replay_->Next() && (!next || *replay_->Next() < *next))
+            next = replay_->Next();
         if (!outgoing_.empty() && (!next || outgoing_.front().due < *next))
             next = outgoing_.front().due;
         if (!next)
@@ -334,6 +380,10 @@ private:
             return;
         const ByteString bytes(buf, static_cast<std::size_t>(n));
         Log("rx", bytes);
+        if (replay_) { // the recording answers, or nothing does
+            replay_->Heard(Clock::now());
+            return;
+        }
         // At another rate the reader understands nothing (its settings stay
         // as they are) and what it sends arrives garbled.
         const bool garbled = !LineMatches();
@@ -418,6 +468,10 @@ private:
     void SendDue()
     {
         const auto now = Clock::now();
+        if (replay_) {
+            for (const std::string &chunk : replay_->Due(now))
+                Queue(now, chunk);
+        }
         while (!outgoing_.empty() && outgoing_.front().due <= now) {
             Send(outgoing_.front().bytes);
             outgoing_.pop_front();
@@ -428,6 +482,11 @@ private:
             if (!card.empty())
                 Send(LineMatches() ? card : Garbled(card));
             next_card_ = now + std::chrono::milliseconds(options_.card_interval_ms);
+        }
+        if (replay_ && replay_->Done() && !replay_said_done_ && outgoing_.empty()) {
+            replay_said_done_ = true;
+            std::printf("replay done\n");
+            std::fflush(stdout);
         }
     }
 
@@ -544,6 +603,9 @@ private:
     int master_ = -1;
     int control_ = -1;
     std::deque<Outgoing> outgoing_;
+    std::vector<CaptureEntry> replay_entries_; // --replay, until the terminal is open
+    std::optional<CaptureScript> replay_;
+    bool replay_said_done_ = false;
     std::optional<Clock::time_point> next_card_;
     std::uint64_t turn_ = 0;         // --tags: how many turns were taken
     std::uint64_t crowd_turn_ = 0;   // --crowd: which way the next card goes beside a reply
@@ -563,6 +625,8 @@ int main(int argc, char **argv)
         return 2;
     }
     Simulator sim(*options);
+    if (!sim.LoadReplay())
+        return 1;
     if (!sim.Open()) {
         std::fprintf(stderr, "reader-sim: cannot create a pseudo-terminal\n");
         return 1;

@@ -1,0 +1,174 @@
+#include "capturecommand.h"
+
+#include "readerlink.h"
+
+#include "base/localtime.h"
+#include "protocol/capturefile.h"
+#include "protocol/frametrace.h"
+#include "protocol/hexstr.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <chrono>
+#include <iomanip>
+#include <ostream>
+
+namespace rovi::cli {
+
+namespace {
+
+void PrintRow(const TraceRow &row, std::int64_t start_ms, bool json, std::ostream &out)
+{
+    if (json) {
+        QJsonObject object{{"n", static_cast<qint64>(row.number)},
+                           {"ms", static_cast<qint64>(row.ms - start_ms)},
+                           {"dir", DirectionName(row.direction)},
+                           {"kind", KindName(row.kind)},
+                           {"detail", QString::fromStdString(Detail(row))},
+                           {"hex", QString::fromStdString(HexLine(row.bytes))}};
+        if (row.answers != 0) {
+            object.insert("answers", static_cast<qint64>(row.answers));
+            object.insert("latency_ms", static_cast<qint64>(row.latency_ms));
+        }
+        if (row.problem != RowProblem::None)
+            object.insert("problem", ProblemName(row.problem));
+        out << QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString() << std::endl;
+        return;
+    }
+    out << std::right << std::setw(6) << row.number << std::setw(9) << row.ms - start_ms << " ms  "
+        << DirectionName(row.direction) << "  " << std::left << std::setw(13) << KindName(row.kind) << HexLine(row.bytes);
+    if (const std::string detail = Detail(row); !detail.empty())
+        out << "  (" << detail << ")";
+    if (row.answers != 0)
+        out << "  answers #" << row.answers << " after " << row.latency_ms << " ms";
+    if (row.problem != RowProblem::None)
+        out << "  ! " << ProblemName(row.problem);
+    out << std::endl;
+}
+
+// Prints the rows that will not change any more (all but a request still
+// waiting for its reply, and those after it) that are not printed yet; false
+// once `count` rows are.
+bool PrintSettled(const FrameTrace &trace, std::uint64_t &printed, const Invocation &inv, std::ostream &out)
+{
+    const std::uint64_t waiting = trace.OldestWaiting();
+    for (const TraceRow &row : trace.Rows()) {
+        if (waiting != 0 && row.number >= waiting)
+            break;
+        if (row.number <= printed)
+            continue;
+        if (inv.count && printed >= static_cast<std::uint64_t>(*inv.count))
+            return false;
+        PrintRow(row, trace.StartMs(), inv.json, out);
+        printed = row.number;
+    }
+    return !inv.count || printed < static_cast<std::uint64_t>(*inv.count);
+}
+
+std::int64_t SteadyMs()
+{
+    return FrameTrace::ClockMs(std::chrono::steady_clock::now());
+}
+
+} // namespace
+
+int RunFrames(const Invocation &inv, ReaderLink &link, std::ostream &out, std::ostream &err)
+{
+    FrameTrace trace;
+    ChunkCutter parts(ChunkCutter::ByLength::Whole); // as the window cuts them
+    std::uint64_t printed = 0;
+    const int wait_ms = inv.timeout_set ? inv.timeout_ms : -1;
+    while (!inv.count || printed < static_cast<std::uint64_t>(*inv.count)) {
+        const auto chunk = link.NextChunk(wait_ms);
+        if (!chunk) {
+            err << "rovi-cli: " << (link.HungUp() ? "the port went away" : "nothing came within " + std::to_string(inv.timeout_ms) + " ms")
+                << std::endl;
+            return link.HungUp() ? kExitFailure : kExitNoReply;
+        }
+        trace.Received(parts.Cut(*chunk, ChunkCutter::Clock::now()), SteadyMs());
+        if (!PrintSettled(trace, printed, inv, out))
+            break;
+    }
+    return kExitDone;
+}
+
+int RunFramesOfCapture(const Invocation &inv, std::ostream &out, std::ostream &err)
+{
+    QFile file(QString::fromStdString(inv.replay));
+    if (!file.open(QIODevice::ReadOnly)) {
+        err << "rovi-cli: cannot read " << inv.replay << ": " << file.errorString().toStdString() << std::endl;
+        return kExitFailure;
+    }
+    constexpr qint64 kMaxBytes = 2 * static_cast<qint64>(CaptureWriter::kDefaultLimit);
+    if (file.size() > kMaxBytes) {
+        err << "rovi-cli: " << inv.replay << " is larger than a capture can be" << std::endl;
+        return kExitFailure;
+    }
+    const QByteArray text = file.read(kMaxBytes + 1);
+    const CaptureContents capture = ParseCapture(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    if (capture.entries.empty()) {
+        err << "rovi-cli: " << inv.replay << " holds no captured chunk" << std::endl;
+        return kExitFailure;
+    }
+    if (capture.bad_lines > 0)
+        err << "rovi-cli: " << capture.bad_lines << " line(s) of " << inv.replay << " are no chunk; skipped" << std::endl;
+    // The rows as the window saw them: the same cutting, the same pairing,
+    // each printed once it is settled.
+    FrameTrace trace;
+    ChunkCutter parts(ChunkCutter::ByLength::Whole);
+    std::uint64_t printed = 0;
+    for (const CaptureEntry &entry : capture.entries) {
+        if (entry.sent) {
+            parts.Sent(entry.bytes);
+            trace.Sent(entry.bytes, entry.ms);
+        } else {
+            trace.Received(parts.Cut(entry.bytes, ChunkCutter::Clock::time_point(std::chrono::milliseconds(entry.ms))), entry.ms);
+        }
+        if (!PrintSettled(trace, printed, inv, out))
+            return kExitDone;
+    }
+    trace.Tick(capture.entries.back().ms + FrameTrace::kReplyTimeoutMs + 1); // what was never answered, said
+    PrintSettled(trace, printed, inv, out);
+    return kExitDone;
+}
+
+int RunCapture(const Invocation &inv, ReaderLink &link, std::ostream &out, std::ostream &err)
+{
+    std::string why;
+    auto writer = CaptureWriter::Open(inv.file, LocalDayClock(std::chrono::system_clock::now()), CaptureWriter::kDefaultLimit, &why);
+    if (!writer) {
+        err << "rovi-cli: cannot capture to " << inv.file << ": " << why << std::endl;
+        return kExitUsage;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 span_ms = static_cast<qint64>(inv.seconds) * 1000;
+    std::uint64_t chunks = 0, bytes = 0;
+    for (qint64 left_ms; (left_ms = span_ms - clock.elapsed()) > 0;) {
+        const auto chunk = link.NextChunk(static_cast<int>(left_ms));
+        if (!chunk) {
+            if (link.HungUp()) {
+                err << "rovi-cli: the port went away; " << chunks << " chunk(s) captured" << std::endl;
+                return kExitFailure;
+            }
+            continue;
+        }
+        // Written at once: an interrupted capture keeps what came.
+        if (!writer->Append({clock.elapsed(), false, *chunk}) || !writer->Flush()) {
+            err << "rovi-cli: " << inv.file << ": "
+                << (writer->Full() ? "the capture reached its bound of " + std::to_string(writer->Limit() / (1024 * 1024)) + " MB"
+                                   : writer->LastError())
+                << "; stopped after " << chunks << " chunk(s)" << std::endl;
+            return kExitFailure;
+        }
+        ++chunks;
+        bytes += chunk->size();
+    }
+    out << chunks << " chunk(s), " << bytes << " byte(s) in " << inv.seconds << " s captured to " << inv.file << std::endl;
+    return kExitDone;
+}
+
+} // namespace rovi::cli

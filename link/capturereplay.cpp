@@ -1,0 +1,90 @@
+#include "capturereplay.h"
+
+#include <QFile>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace rovi {
+
+CaptureReplay::CaptureReplay(QObject *parent) : QObject(parent), timer_(new QTimer(this))
+{
+    timer_->setSingleShot(true);
+    timer_->setTimerType(Qt::PreciseTimer);
+    connect(timer_, &QTimer::timeout, this, &CaptureReplay::PlayDue);
+}
+
+bool CaptureReplay::Load(const QString &path, QString *why)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *why = tr("无法打开 %1：%2").arg(path, file.errorString());
+        return false;
+    }
+    if (file.size() > kMaxFileBytes) {
+        *why = tr("%1 太大（%2 MB 以上），不是本程序记录的会话").arg(path).arg(kMaxFileBytes / (1024 * 1024));
+        return false;
+    }
+    const QByteArray text = file.read(kMaxFileBytes + 1);
+    CaptureContents contents = ParseCapture(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    if (contents.entries.empty()) {
+        *why = tr("%1 里没有记录的数据").arg(path);
+        return false;
+    }
+    SetEntries(std::move(contents.entries));
+    bad_lines_ = contents.bad_lines;
+    return true;
+}
+
+void CaptureReplay::SetEntries(std::vector<CaptureEntry> entries)
+{
+    Stop();
+    entries_ = std::move(entries);
+    bad_lines_ = 0;
+    next_ = 0;
+}
+
+void CaptureReplay::Start()
+{
+    next_ = 0;
+    clock_.start();
+    PlayDue();
+}
+
+void CaptureReplay::Stop()
+{
+    timer_->stop();
+    clock_.invalidate();
+}
+
+bool CaptureReplay::Running() const
+{
+    return clock_.isValid() && next_ < entries_.size();
+}
+
+void CaptureReplay::PlayDue()
+{
+    if (!clock_.isValid())
+        return;
+    const std::int64_t first = entries_.empty() ? 0 : entries_.front().ms;
+    while (next_ < entries_.size() && entries_[next_].ms - first <= clock_.elapsed()) {
+        const CaptureEntry &entry = entries_[next_++];
+        const QByteArray bytes(entry.bytes.data(), static_cast<qsizetype>(entry.bytes.size()));
+        if (entry.sent)
+            emit chunkSent(bytes);
+        else
+            emit chunkReceived(bytes);
+        if (!clock_.isValid()) // stopped by a receiver
+            return;
+    }
+    emit progressed(Played(), Total());
+    if (next_ >= entries_.size()) {
+        clock_.invalidate();
+        emit finished();
+        return;
+    }
+    // Times in a file may go backwards (edited by hand): those play at once.
+    timer_->start(static_cast<int>(std::clamp<std::int64_t>(entries_[next_].ms - first - clock_.elapsed(), 0, 24 * 3600 * 1000)));
+}
+
+} // namespace rovi

@@ -1,0 +1,59 @@
+#pragma once
+
+// A captured session played back as the link would have given it: its
+// received chunks (chunkReceived) and, where the tool sent, what it sent
+// (chunkSent), each at its time from the start, on the thread it lives on.
+
+#include "protocol/capturefile.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+
+#include <vector>
+
+class QTimer;
+
+namespace rovi {
+
+class CaptureReplay : public QObject {
+    Q_OBJECT
+public:
+    // A file larger than this is no capture (the writer stops at its bound).
+    static constexpr qint64 kMaxFileBytes = 2 * static_cast<qint64>(CaptureWriter::kDefaultLimit);
+
+    explicit CaptureReplay(QObject *parent = nullptr);
+
+    // Reads a capture file; false, with the reason in the window's
+    // language, when it cannot be read or holds no chunk.
+    bool Load(const QString &path, QString *why);
+    // The entries themselves (a test's, or a file read elsewhere).
+    void SetEntries(std::vector<CaptureEntry> entries);
+
+    // Plays from the first chunk; stops at the end (finished) or at Stop.
+    void Start();
+    void Stop();
+    bool Running() const;
+
+    int Played() const { return static_cast<int>(next_); }
+    int Total() const { return static_cast<int>(entries_.size()); }
+    std::size_t BadLines() const { return bad_lines_; }
+
+signals:
+    void chunkSent(const QByteArray &bytes);
+    void chunkReceived(const QByteArray &bytes);
+    void progressed(int played, int total);
+    void finished();
+
+private:
+    void PlayDue();
+
+    std::vector<CaptureEntry> entries_;
+    std::size_t bad_lines_ = 0;
+    std::size_t next_ = 0;
+    QElapsedTimer clock_;
+    QTimer *timer_;
+};
+
+} // namespace rovi

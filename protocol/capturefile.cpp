@@ -1,0 +1,284 @@
+#include "capturefile.h"
+
+#include "hexstr.h"
+
+#include "base/texts.h"
+
+#include <cstdint>
+
+#include <filesystem>
+#include <system_error>
+
+namespace rovi {
+
+namespace {
+
+constexpr std::string_view kFormatName = "rovi";
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// Spaced hex as CaptureLine writes it (either case): pairs of digits, one
+// space between them.
+std::optional<std::string> BytesOfHex(std::string_view hex)
+{
+    std::string bytes;
+    bytes.reserve(hex.size() / 3 + 1);
+    for (std::size_t at = 0; at < hex.size(); at += 3) {
+        if (at + 2 > hex.size() || (at + 2 < hex.size() && hex[at + 2] != ' '))
+            return std::nullopt;
+        const int high = HexDigit(hex[at]), low = HexDigit(hex[at + 1]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        bytes.push_back(static_cast<char>(high * 16 + low));
+    }
+    if (!hex.empty() && hex.back() == ' ')
+        return std::nullopt;
+    return bytes;
+}
+
+// A flat JSON object's members: strings (the escapes \" \\ \/ only, which
+// is all a capture needs) and integers. Anything else fails the line.
+class Members {
+public:
+    explicit Members(std::string_view line) : text_(line) { ok_ = Read(); }
+    bool Ok() const { return ok_; }
+    const std::string *String(std::string_view key) const { return Lookup(key, false); }
+    std::optional<std::int64_t> Integer(std::string_view key) const
+    {
+        const std::string *digits = Lookup(key, true);
+        if (!digits)
+            return std::nullopt;
+        std::int64_t value = 0;
+        const bool negative = (*digits)[0] == '-';
+        for (std::size_t i = negative ? 1 : 0; i < digits->size(); ++i) {
+            if (value > (INT64_MAX - 9) / 10)
+                return std::nullopt;
+            value = value * 10 + ((*digits)[i] - '0');
+        }
+        return negative ? -value : value;
+    }
+
+private:
+    struct Member {
+        std::string key, value;
+        bool number;
+    };
+    const std::string *Lookup(std::string_view key, bool number) const
+    {
+        for (const Member &m : members_)
+            if (m.key == key)
+                return m.number == number ? &m.value : nullptr;
+        return nullptr;
+    }
+    void Space()
+    {
+        while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\r'))
+            ++at_;
+    }
+    bool Take(char c)
+    {
+        Space();
+        if (at_ < text_.size() && text_[at_] == c) {
+            ++at_;
+            return true;
+        }
+        return false;
+    }
+    bool ReadString(std::string &out)
+    {
+        if (!Take('"'))
+            return false;
+        while (at_ < text_.size()) {
+            const char c = text_[at_++];
+            if (c == '"')
+                return true;
+            if (static_cast<unsigned char>(c) < 0x20)
+                return false;
+            if (c == '\\') {
+                if (at_ >= text_.size())
+                    return false;
+                const char e = text_[at_++];
+                if (e != '"' && e != '\\' && e != '/')
+                    return false;
+                out.push_back(e);
+                continue;
+            }
+            out.push_back(c);
+        }
+        return false;
+    }
+    bool ReadNumber(std::string &out)
+    {
+        Space();
+        if (at_ < text_.size() && text_[at_] == '-')
+            out.push_back(text_[at_++]);
+        while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9' && out.size() < 20)
+            out.push_back(text_[at_++]);
+        return !out.empty() && out != "-" && !(at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9');
+    }
+    bool Read()
+    {
+        if (!Take('{'))
+            return false;
+        if (Take('}'))
+            return Rest();
+        do {
+            Member m;
+            if (!ReadString(m.key) || !Take(':'))
+                return false;
+            Space();
+            m.number = at_ < text_.size() && text_[at_] != '"';
+            if (!(m.number ? ReadNumber(m.value) : ReadString(m.value)))
+                return false;
+            if (members_.size() >= 16)
+                return false;
+            members_.push_back(std::move(m));
+        } while (Take(','));
+        return Take('}') && Rest();
+    }
+    bool Rest()
+    {
+        Space();
+        return at_ == text_.size();
+    }
+
+    std::string_view text_;
+    std::size_t at_ = 0;
+    std::vector<Member> members_;
+    bool ok_ = false;
+};
+
+} // namespace
+
+std::string CaptureLine(const CaptureEntry &entry)
+{
+    return "{\"ms\":" + std::to_string(entry.ms) + ",\"dir\":\"" + (entry.sent ? "tx" : "rx") + "\",\"hex\":\"" +
+           HexLine(entry.bytes) + "\"}\n";
+}
+
+std::string CaptureHeader(std::string_view started)
+{
+    std::string quoted;
+    for (const char c : started)
+        if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20)
+            quoted.push_back(c);
+    return "{\"capture\":\"" + std::string(kFormatName) + "\",\"version\":1,\"started\":\"" + quoted + "\"}\n";
+}
+
+bool IsCaptureHeader(std::string_view line)
+{
+    const Members m(line);
+    const std::string *name = m.Ok() ? m.String("capture") : nullptr;
+    return name && *name == kFormatName;
+}
+
+std::optional<CaptureEntry> ParseCaptureLine(std::string_view line)
+{
+    const Members m(line);
+    if (!m.Ok())
+        return std::nullopt;
+    const auto ms = m.Integer("ms");
+    const std::string *dir = m.String("dir");
+    const std::string *hex = m.String("hex");
+    if (!ms || *ms < 0 || !dir || !hex || (*dir != "tx" && *dir != "rx"))
+        return std::nullopt;
+    auto bytes = BytesOfHex(*hex);
+    if (!bytes || bytes->empty())
+        return std::nullopt;
+    return CaptureEntry{*ms, *dir == "tx", std::move(*bytes)};
+}
+
+CaptureContents ParseCapture(std::string_view text)
+{
+    CaptureContents contents;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.find_first_not_of(" \t") == std::string_view::npos)
+            continue;
+        if (auto entry = ParseCaptureLine(line))
+            contents.entries.push_back(std::move(*entry));
+        else if (IsCaptureHeader(line))
+            contents.has_header = true;
+        else
+            ++contents.bad_lines;
+    }
+    return contents;
+}
+
+std::optional<CaptureWriter> CaptureWriter::Open(const std::string &path, std::string_view started, std::uint64_t limit,
+                                                 std::string *why)
+{
+    if (const auto refused = WhyNotAPlainFileTarget(path)) {
+        if (why)
+            *why = *refused;
+        return std::nullopt;
+    }
+    // A capture starts a file of its own: one left there goes first.
+    std::error_code gone;
+    std::filesystem::remove(std::filesystem::u8path(path), gone);
+    auto file = AppendFile::Open(path, why);
+    if (!file)
+        return std::nullopt;
+    CaptureWriter writer(std::move(*file), limit);
+    if (!writer.Add(CaptureHeader(started)) || !writer.Flush()) {
+        if (why)
+            *why = writer.LastError().empty() ? Translated("CaptureFile", "文件大小上限太小") : writer.LastError();
+        return std::nullopt;
+    }
+    return writer;
+}
+
+bool CaptureWriter::Add(std::string line)
+{
+    if (full_ || Failed())
+        return false;
+    if (size_ + line.size() > limit_) {
+        full_ = true;
+        Flush();
+        return false;
+    }
+    size_ += line.size();
+    buffer_ += line;
+    if (buffer_.size() >= kFlushAt)
+        return Flush();
+    return true;
+}
+
+bool CaptureWriter::Append(const CaptureEntry &entry)
+{
+    const std::string_view bytes = entry.bytes;
+    for (std::size_t at = 0; at < bytes.size(); at += kMaxEntryBytes)
+        if (!Add(CaptureLine({entry.ms, entry.sent, std::string(bytes.substr(at, kMaxEntryBytes))})))
+            return false;
+    return true;
+}
+
+bool CaptureWriter::Flush()
+{
+    if (buffer_.empty() || Failed())
+        return !Failed();
+    std::size_t written = 0;
+    const bool all = file_.WriteAll(buffer_, &written);
+    buffer_.erase(0, written);
+    if (!all) {
+        // A capture with a hole is worse than one that ends: it ends here.
+        last_error_ = Translated("CaptureFile", "写入失败（磁盘已满？）");
+        return false;
+    }
+    return true;
+}
+
+} // namespace rovi

@@ -1,0 +1,92 @@
+#pragma once
+
+// A captured session: every chunk sent and received with its time, one JSON
+// object a line (UTF-8, LF), so any tool reads it:
+//
+//   {"capture":"rovi","version":1,"started":"2026-12-12 15:03:07.412"}
+//   {"ms":0,"dir":"tx","hex":"FE F1 00 00 00 00 00 00 00 00 00 FF"}
+//   {"ms":104,"dir":"rx","hex":"FE F1 00 01 41 01 04 20 03 05 6F FF"}
+//
+// The first line names the format and when the capture began (local time);
+// each other line is a chunk: milliseconds since the capture began, "tx"
+// (sent) or "rx" (received), and the bytes in spaced upper-case hex. A
+// reader of the format skips members it does not know and, with a count,
+// lines that are no chunk (a line cut short by a full disk).
+//
+// CaptureWriter writes one through the record file's rules (a regular file
+// only; see base/appendfile.h), buffered and flushed by its owner at least
+// once a second, and ends it at a size bound. Plain C++, no Qt.
+
+#include "base/appendfile.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rovi {
+
+struct CaptureEntry {
+    std::int64_t ms = 0;
+    bool sent = false; // "tx"; otherwise "rx"
+    std::string bytes;
+    bool operator==(const CaptureEntry &) const = default;
+};
+
+// A chunk's line, with its LF.
+std::string CaptureLine(const CaptureEntry &entry);
+// The first line: the format and the capture's start (local time, as the record files write it).
+std::string CaptureHeader(std::string_view started);
+
+// One line (without its line end) as a chunk; nothing for the header, an
+// empty line or anything that is no chunk's line.
+std::optional<CaptureEntry> ParseCaptureLine(std::string_view line);
+// Whether a line is a capture's first line.
+bool IsCaptureHeader(std::string_view line);
+
+struct CaptureContents {
+    std::vector<CaptureEntry> entries; // in the file's order
+    std::size_t bad_lines = 0;         // lines that are neither a chunk, the header nor empty
+    bool has_header = false;
+};
+CaptureContents ParseCapture(std::string_view text);
+
+// A capture being written. Entries larger than kMaxEntryBytes are written
+// as several lines of the same time.
+class CaptureWriter {
+public:
+    static constexpr std::uint64_t kDefaultLimit = 64ull * 1024 * 1024;
+    static constexpr std::size_t kMaxEntryBytes = 4096;
+    static constexpr std::size_t kFlushAt = 64 * 1024;
+
+    // Creates `path` anew (a regular file there is replaced; anything else
+    // is refused, `why` says why, in Chinese) and writes the header.
+    static std::optional<CaptureWriter> Open(const std::string &path, std::string_view started, std::uint64_t limit,
+                                             std::string *why);
+
+    // Adds a chunk; false when the capture is over: the bound reached (Full)
+    // or a write failed (LastError). What came before stays in the file.
+    bool Append(const CaptureEntry &entry);
+    // Writes what is buffered; false when the file could not be written.
+    bool Flush();
+
+    bool Full() const { return full_; }
+    bool Failed() const { return !last_error_.empty(); }
+    const std::string &LastError() const { return last_error_; }
+    std::uint64_t Written() const { return size_; } // bytes, buffered ones included
+    std::uint64_t Limit() const { return limit_; }
+
+private:
+    CaptureWriter(AppendFile file, std::uint64_t limit) : file_(std::move(file)), limit_(limit) {}
+    bool Add(std::string line);
+
+    AppendFile file_;
+    std::uint64_t limit_;
+    std::uint64_t size_ = 0;
+    std::string buffer_;
+    bool full_ = false;
+    std::string last_error_;
+};
+
+} // namespace rovi
