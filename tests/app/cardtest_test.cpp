@@ -44,10 +44,11 @@ TEST(CardTestWindow, TheSimulatorsThreeCardsAndTheOneThatLeft)
     window.show();
     ASSERT_TRUE(window.Link().IsOpen());
     auto *pages = window.findChild<QTabWidget *>("pages");
-    ASSERT_EQ(pages->count(), 3);
+    ASSERT_EQ(pages->count(), 4);
     EXPECT_EQ(pages->tabText(0), "F1");
     EXPECT_EQ(pages->tabText(1), "读卡测试");
     EXPECT_EQ(pages->tabText(2), "功率扫描");
+    EXPECT_EQ(pages->tabText(3), "协议");
     pages->setCurrentIndex(1);
 
     const CardTally &tally = window.CardTest().Model().Tally();

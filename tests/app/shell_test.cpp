@@ -76,7 +76,7 @@ TEST(MainWindow, FixedClientAreaMenuTabAndStatusBar)
     EXPECT_FALSE(test::MenuAction(window, "timestampsAction")->isChecked());
     auto *pages = window.findChild<QTabWidget *>("pages");
     ASSERT_NE(pages, nullptr);
-    ASSERT_EQ(pages->count(), 3); // F1, and the card test and the power sweep beside it
+    ASSERT_EQ(pages->count(), 4); // F1, and the card test, the power sweep and the protocol view beside it
     EXPECT_EQ(pages->tabText(0), "F1");
     EXPECT_EQ(pages->currentIndex(), 0);
     auto *status = window.findChild<QStatusBar *>("statusBar");

@@ -74,7 +74,8 @@ options:
   --replay FILE        play a captured session (the tool's 记录会话…, rovi-cli
                        capture): its received chunks at their recorded
                        times from the start, then "replay done" on stdout;
-                       the reader model answers nothing meanwhile
+                       the reader model answers nothing and reads no card
+                       meanwhile (its commands are taken and do nothing)
   --replay-answers     with --replay: wait at each chunk the tool had sent
                        for a frame from the program on the line, and play
                        what followed at its recorded delays after that frame
@@ -476,6 +477,8 @@ private:
             Send(outgoing_.front().bytes);
             outgoing_.pop_front();
         }
+        if (replay_)
+            next_card_.reset(); // a replay reads no card of its own
         if (next_card_ && *next_card_ <= now) {
             const auto number = NextCard();
             const ByteString card = number ? model_.CardOutput(*number) : ByteString();
