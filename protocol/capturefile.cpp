@@ -228,7 +228,7 @@ std::optional<CaptureWriter> CaptureWriter::Open(const std::string &path, std::s
     }
     // A capture starts a file of its own: one left there goes first.
     std::error_code gone;
-    std::filesystem::remove(std::filesystem::u8path(path), gone);
+    std::filesystem::remove(std::filesystem::path(std::u8string(path.begin(), path.end())), gone);
     auto file = AppendFile::Open(path, why);
     if (!file)
         return std::nullopt;
