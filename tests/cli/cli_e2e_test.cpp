@@ -1,5 +1,6 @@
 // rovi-cli as a separate process against the simulated reader on a
 // pseudo-terminal.
+#include "protocol/capturefile.h"
 #include "protocol/frame.h"
 #include "platform/portinfo.h"
 #include "link/seriallink.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <csignal>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -618,4 +620,90 @@ TEST(CliScan, SlowReadersWithRealLineTimingAreReportedAtTheirRates)
              "--baud", "1200"});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("found   " + at1200.Path() + "  baud=1200"), std::string::npos) << r.out << r.err;
+}
+
+namespace {
+
+std::vector<CaptureEntry> EntriesOf(const std::filesystem::path &file)
+{
+    std::ifstream in(file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const CaptureContents read = ParseCapture(text);
+    EXPECT_TRUE(read.has_header);
+    EXPECT_EQ(read.bad_lines, 0u);
+    return read.entries;
+}
+
+} // namespace
+
+// A site's traffic captured by rovi-cli, read back as rows, and played by
+// reader-sim --replay into a second capture: the same chunks, as far apart
+// as they were.
+TEST(CliCapture, ACaptureReadAsRowsAndReplayedAsItCame)
+{
+    TempDir dir;
+    const auto first = dir.Path() / "site.jsonl";
+    {
+        ReaderSim sim({"--cards", "250"});
+        const Result r = Cli(On(sim, {"capture", "--seconds", "2", QString::fromStdString(first.string())}));
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_NE(r.out.find("captured to"), std::string::npos) << r.out;
+    }
+    std::vector<CaptureEntry> entries = EntriesOf(first);
+    ASSERT_GE(entries.size(), 5u);
+    EXPECT_TRUE(std::none_of(entries.begin(), entries.end(), [](const CaptureEntry &e) { return e.sent; }));
+
+    const Result rows = Cli({"monitor", "--frames", "--replay", QString::fromStdString(first.string())});
+    ASSERT_EQ(rows.code, 0) << rows.err;
+    std::istringstream lines(rows.out);
+    std::size_t cards = 0;
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_NE(line.find(" rx  card "), std::string::npos) << line;
+        ++cards;
+    }
+    EXPECT_EQ(cards, entries.size());
+
+    // Shifted 1.5 s later by hand, so the second capture is listening when
+    // the first chunk plays.
+    {
+        std::ofstream shifted(first, std::ios::binary | std::ios::trunc);
+        shifted << CaptureHeader("2026-12-12 10:00:00.000");
+        for (const CaptureEntry &e : entries)
+            shifted << CaptureLine({e.ms + 1500, e.sent, e.bytes});
+    }
+    const auto second = dir.Path() / "again.jsonl";
+    {
+        ReaderSim sim({"--replay", QString::fromStdString(first.string())});
+        const Result r = Cli(On(sim, {"capture", "--seconds", "4", QString::fromStdString(second.string())}));
+        ASSERT_EQ(r.code, 0) << r.err;
+    }
+    const std::vector<CaptureEntry> again = EntriesOf(second);
+    ASSERT_EQ(again.size(), entries.size());
+    for (std::size_t i = 0; i < again.size(); ++i) {
+        EXPECT_EQ(again[i].bytes, entries[i].bytes) << i;
+        if (i > 0) { // 250 ms apart as they were, give or take a busy machine
+            EXPECT_NEAR(again[i].ms - again[i - 1].ms, entries[i].ms - entries[i - 1].ms, 120) << i;
+        }
+    }
+}
+
+// monitor --frames on a live line: a row a frame, in JSON.
+TEST(CliMonitor, FramesOfALiveLine)
+{
+    ReaderSim sim({"--cards", "200"});
+    const Result r = Cli(On(sim, {"monitor", "--frames", "--count", "3", "--json"}));
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::vector<QJsonObject> rows;
+    for (std::string line; std::getline(lines, line);)
+        rows.push_back(QJsonDocument::fromJson(QByteArray::fromStdString(line)).object());
+    ASSERT_EQ(rows.size(), 3u) << r.out;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i]["n"].toInteger(), static_cast<qint64>(i + 1));
+        EXPECT_EQ(rows[i]["dir"].toString(), "rx");
+        EXPECT_EQ(rows[i]["kind"].toString(), "card");
+        EXPECT_EQ(rows[i]["hex"].toString().left(2), "02");
+    }
+    EXPECT_EQ(rows[0]["ms"].toInteger(), 0);
+    EXPECT_GT(rows[2]["ms"].toInteger(), rows[1]["ms"].toInteger());
 }

@@ -74,7 +74,16 @@ INSTANTIATE_TEST_SUITE_P(Args, CommandLine, testing::Values(
     ArgsCase{"SweepLevelPastRange", {"-p", "x", "sweep", "--to", "33"}, "--to wants a power level from 1 to 32, not '33'"},
     ArgsCase{"SweepNoRate", {"-p", "x", "sweep", "--min-rate", "0"}, "--min-rate wants reads per second above 0"},
     ArgsCase{"SweepStepZero", {"-p", "x", "sweep", "--step", "0"}, "--step wants a step from 1 to 32"},
-    ArgsCase{"MustIsForSweep", {"-p", "x", "--must", "1", "cards"}, "--must does not apply to cards"}),
+    ArgsCase{"MustIsForSweep", {"-p", "x", "--must", "1", "cards"}, "--must does not apply to cards"},
+    ArgsCase{"FramesLive", {"-p", "x", "monitor", "--frames", "--json", "--count", "5"}, nullptr},
+    ArgsCase{"FramesOfACaptureNeedNoPort", {"monitor", "--frames", "--replay", "site.jsonl"}, nullptr},
+    ArgsCase{"ReplayGoesWithFrames", {"monitor", "--replay", "site.jsonl"}, "--replay goes with --frames"},
+    ArgsCase{"ReplayOrPort", {"-p", "x", "monitor", "--frames", "--replay", "a"}, "give one of them"},
+    ArgsCase{"CardsOrFrames", {"-p", "x", "monitor", "--frames", "--cards"}, "--cards or --frames, not both"},
+    ArgsCase{"FramesAreForMonitor", {"-p", "x", "--frames", "cards"}, "--frames does not apply to cards"},
+    ArgsCase{"CaptureWantsAFile", {"-p", "x", "capture"}, "capture wants one FILE"},
+    ArgsCase{"CaptureWantsAPort", {"capture", "site.jsonl"}, "capture needs a port"},
+    ArgsCase{"CaptureListens", {"-p", "x", "capture", "--seconds", "5", "site.jsonl"}, nullptr}),
     test::RowName{});
 
 TEST(CommandLine, CarriesTheValuesThrough)
@@ -122,11 +131,21 @@ TEST(CommandLine, TheParsingRowsGiveTheirValues)
     const auto ports = Parse({"ports"});
     ASSERT_TRUE(std::holds_alternative<Invocation>(ports));
     EXPECT_EQ(std::get<Invocation>(ports).command, Command::Ports);
+
+    const auto frames = Parse({"monitor", "--frames", "--replay", "site.jsonl"});
+    ASSERT_TRUE(std::holds_alternative<Invocation>(frames));
+    EXPECT_TRUE(std::get<Invocation>(frames).frames);
+    EXPECT_EQ(std::get<Invocation>(frames).replay, "site.jsonl");
+
+    const auto capture = Parse({"-p", "x", "capture", "site.jsonl"});
+    ASSERT_TRUE(std::holds_alternative<Invocation>(capture));
+    EXPECT_EQ(std::get<Invocation>(capture).file, "site.jsonl");
+    EXPECT_EQ(std::get<Invocation>(capture).seconds, 60); // its own default
 }
 
 TEST(CommandLine, HelpForEachCommandHasAnExample)
 {
-    for (const char *command : {"ports", "query", "set", "reset", "send", "monitor", "provision"}) {
+    for (const char *command : {"ports", "query", "set", "reset", "send", "monitor", "provision", "capture"}) {
         const auto parsed = Parse({command, "--help"});
         ASSERT_TRUE(std::holds_alternative<Message>(parsed)) << command;
         EXPECT_FALSE(std::get<Message>(parsed).error);

@@ -5,9 +5,8 @@ namespace rovi::sim {
 CaptureScript::CaptureScript(std::vector<CaptureEntry> entries, bool answering, Clock::time_point start)
     : entries_(std::move(entries)), answering_(answering), anchor_(start)
 {
-    if (!entries_.empty())
-        anchor_ms_ = entries_.front().ms;
-    Advance();
+    Advance(); // the capture's 0 ms is now
+
 }
 
 void CaptureScript::Heard(Clock::time_point when)

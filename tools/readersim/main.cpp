@@ -73,7 +73,8 @@ options:
                        between the two halves of a reply split 300 ms apart
   --replay FILE        play a captured session (the tool's 记录会话…, rovi-cli
                        capture): its received chunks at their recorded
-                       times from the start, then "replay done" on stdout;
+                       times (ms from the capture's start, from now), then
+                       "replay done" on stdout;
                        the reader model answers nothing and reads no card
                        meanwhile (its commands are taken and do nothing)
   --replay-answers     with --replay: wait at each chunk the tool had sent
