@@ -186,27 +186,27 @@ void FrameTrace::Clear()
 std::string KindText(RowKind kind)
 {
     static constexpr std::array<const char *, kRowKinds> kNames{
-        MarkedText(kContext, "查询"),     MarkedText(kContext, "单项设置"), MarkedText(kContext, "全部设置"),
-        MarkedText(kContext, "出厂设置"), MarkedText(kContext, "原始发送"), MarkedText(kContext, "参数报告"),
-        MarkedText(kContext, "应答成功"), MarkedText(kContext, "应答失败"), MarkedText(kContext, "卡"),
-        MarkedText(kContext, "回显"),     MarkedText(kContext, "未知"),
+        MarkedText("FrameTrace", "查询"),     MarkedText("FrameTrace", "单项设置"), MarkedText("FrameTrace", "全部设置"),
+        MarkedText("FrameTrace", "出厂设置"), MarkedText("FrameTrace", "原始发送"), MarkedText("FrameTrace", "参数报告"),
+        MarkedText("FrameTrace", "应答成功"), MarkedText("FrameTrace", "应答失败"), MarkedText("FrameTrace", "卡"),
+        MarkedText("FrameTrace", "回显"),     MarkedText("FrameTrace", "未知"),
     };
     return Translated(kContext, kNames[static_cast<std::size_t>(kind)]);
 }
 
 std::string DirectionText(TraceDirection direction)
 {
-    return direction == TraceDirection::Sent ? Translated(kContext, "发送") : Translated(kContext, "接收");
+    return direction == TraceDirection::Sent ? Translated("FrameTrace", "发送") : Translated("FrameTrace", "接收");
 }
 
 std::string ProblemText(RowProblem problem)
 {
     switch (problem) {
     case RowProblem::None: return {};
-    case RowProblem::BadChecksum: return Translated(kContext, "校验和错误");
-    case RowProblem::NoReply: return Translated(kContext, "超时无应答");
-    case RowProblem::Unrequested: return Translated(kContext, "无请求的应答");
-    case RowProblem::NotAFrame: return Translated(kContext, "不是帧");
+    case RowProblem::BadChecksum: return Translated("FrameTrace", "校验和错误");
+    case RowProblem::NoReply: return Translated("FrameTrace", "超时无应答");
+    case RowProblem::Unrequested: return Translated("FrameTrace", "无请求的应答");
+    case RowProblem::NotAFrame: return Translated("FrameTrace", "不是帧");
     }
     return {};
 }
@@ -280,20 +280,20 @@ std::string Meaning(const TraceRow &row)
 {
     const std::string detail = Detail(row);
     switch (row.kind) {
-    case RowKind::Query: return Translated(kContext, "读取全部参数");
+    case RowKind::Query: return Translated("FrameTrace", "读取全部参数");
     case RowKind::SetField:
-    case RowKind::SetAll: return Filled(Translated(kContext, "设置 %1"), {detail});
-    case RowKind::FactoryReset: return Translated(kContext, "恢复出厂设置");
-    case RowKind::Report: return Filled(Translated(kContext, "参数：%1"), {detail});
-    case RowKind::AckOk: return Translated(kContext, "设置成功");
-    case RowKind::AckFailed: return Filled(Translated(kContext, "设置失败 (结果 %1)"), {detail});
+    case RowKind::SetAll: return Filled(Translated("FrameTrace", "设置 %1"), {detail});
+    case RowKind::FactoryReset: return Translated("FrameTrace", "恢复出厂设置");
+    case RowKind::Report: return Filled(Translated("FrameTrace", "参数：%1"), {detail});
+    case RowKind::AckOk: return Translated("FrameTrace", "设置成功");
+    case RowKind::AckFailed: return Filled(Translated("FrameTrace", "设置失败 (结果 %1)"), {detail});
     case RowKind::Card: return detail;
-    case RowKind::Echo: return Translated(kContext, "刚发送的命令的副本");
+    case RowKind::Echo: return Translated("FrameTrace", "刚发送的命令的副本");
     case RowKind::Unknown:
         if (IsFrameStart(row))
-            return Translated(kContext, "帧的开头，后面没有来");
+            return Translated("FrameTrace", "帧的开头，后面没有来");
         [[fallthrough]];
-    case RowKind::RawSend: return Filled(Translated(kContext, "%1 字节"), {detail});
+    case RowKind::RawSend: return Filled(Translated("FrameTrace", "%1 字节"), {detail});
     }
     return {};
 }

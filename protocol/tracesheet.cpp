@@ -36,9 +36,9 @@ std::string Lines(const std::vector<const TraceRow *> &rows, std::int64_t start_
 std::string TraceColumnTitle(TraceColumn column)
 {
     static constexpr std::array<const char *, kTraceColumns> kTitles{
-        MarkedText(kContext, "序号"), MarkedText(kContext, "时间 (ms)"), MarkedText(kContext, "方向"),
-        MarkedText(kContext, "类型"), MarkedText(kContext, "含义"),      MarkedText(kContext, "字节"),
-        MarkedText(kContext, "应答请求"), MarkedText(kContext, "问题"),
+        MarkedText("TraceSheet", "序号"), MarkedText("TraceSheet", "时间 (ms)"), MarkedText("TraceSheet", "方向"),
+        MarkedText("TraceSheet", "类型"), MarkedText("TraceSheet", "含义"),      MarkedText("TraceSheet", "字节"),
+        MarkedText("TraceSheet", "应答请求"), MarkedText("TraceSheet", "问题"),
     };
     return Translated(kContext, kTitles[static_cast<std::size_t>(column)]);
 }
@@ -60,7 +60,7 @@ std::string TraceCell(const TraceRow &row, TraceColumn column, std::int64_t star
 
 std::string DroppedRowsText(std::uint64_t dropped)
 {
-    return Filled(Translated(kContext, "已丢弃 %1 行较早的记录"), {std::to_string(dropped)});
+    return Filled(Translated("TraceSheet", "已丢弃 %1 行较早的记录"), {std::to_string(dropped)});
 }
 
 std::string TraceText(const std::vector<const TraceRow *> &rows, std::int64_t start_ms)

@@ -37,6 +37,17 @@
     </message>
 </context>
 <context>
+    <name>CaptureFile</name>
+    <message>
+        <source>文件大小上限太小</source>
+        <translation>the size bound is too small</translation>
+    </message>
+    <message>
+        <source>写入失败（磁盘已满？）</source>
+        <translation>writing failed (disk full?)</translation>
+    </message>
+</context>
+<context>
     <name>CardSheet</name>
     <message>
         <source>卡号</source>
@@ -85,6 +96,113 @@
     <message>
         <source>(秒)</source>
         <translation> (s)</translation>
+    </message>
+</context>
+<context>
+    <name>FrameTrace</name>
+    <message>
+        <source>查询</source>
+        <translation>Query</translation>
+    </message>
+    <message>
+        <source>单项设置</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>全部设置</source>
+        <translation>Set all</translation>
+    </message>
+    <message>
+        <source>出厂设置</source>
+        <translation>Factory reset</translation>
+    </message>
+    <message>
+        <source>原始发送</source>
+        <translation>Raw send</translation>
+    </message>
+    <message>
+        <source>参数报告</source>
+        <translation>Report</translation>
+    </message>
+    <message>
+        <source>应答成功</source>
+        <translation>Ack OK</translation>
+    </message>
+    <message>
+        <source>应答失败</source>
+        <translation>Ack failed</translation>
+    </message>
+    <message>
+        <source>卡</source>
+        <translation>Card</translation>
+    </message>
+    <message>
+        <source>回显</source>
+        <translation>Echo</translation>
+    </message>
+    <message>
+        <source>未知</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Sent</translation>
+    </message>
+    <message>
+        <source>接收</source>
+        <translation>Received</translation>
+    </message>
+    <message>
+        <source>校验和错误</source>
+        <translation>Bad checksum</translation>
+    </message>
+    <message>
+        <source>超时无应答</source>
+        <translation>No reply in time</translation>
+    </message>
+    <message>
+        <source>无请求的应答</source>
+        <translation>Reply nobody asked for</translation>
+    </message>
+    <message>
+        <source>不是帧</source>
+        <translation>Not a frame</translation>
+    </message>
+    <message>
+        <source>读取全部参数</source>
+        <translation>read all settings</translation>
+    </message>
+    <message>
+        <source>设置 %1</source>
+        <translation>set %1</translation>
+    </message>
+    <message>
+        <source>恢复出厂设置</source>
+        <translation>restore factory settings</translation>
+    </message>
+    <message>
+        <source>参数：%1</source>
+        <translation>settings: %1</translation>
+    </message>
+    <message>
+        <source>设置成功</source>
+        <translation>set OK</translation>
+    </message>
+    <message>
+        <source>设置失败 (结果 %1)</source>
+        <translation>set failed (result %1)</translation>
+    </message>
+    <message>
+        <source>刚发送的命令的副本</source>
+        <translation>a copy of the command just sent</translation>
+    </message>
+    <message>
+        <source>帧的开头，后面没有来</source>
+        <translation>the start of a frame; the rest never came</translation>
+    </message>
+    <message>
+        <source>%1 字节</source>
+        <translation>%1 bytes</translation>
     </message>
 </context>
 <context>
@@ -393,6 +511,45 @@ The port does not exist or is in use</translation>
     </message>
 </context>
 <context>
+    <name>TraceSheet</name>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>时间 (ms)</source>
+        <translation>Time (ms)</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Kind</translation>
+    </message>
+    <message>
+        <source>含义</source>
+        <translation>Meaning</translation>
+    </message>
+    <message>
+        <source>字节</source>
+        <translation>Bytes</translation>
+    </message>
+    <message>
+        <source>应答请求</source>
+        <translation>Answers</translation>
+    </message>
+    <message>
+        <source>问题</source>
+        <translation>Problem</translation>
+    </message>
+    <message>
+        <source>已丢弃 %1 行较早的记录</source>
+        <translation>%1 older rows dropped</translation>
+    </message>
+</context>
+<context>
     <name>TrafficFile</name>
     <message>
         <source>%1 写入失败(磁盘已满?)</source>
@@ -594,6 +751,60 @@ The port does not exist or is in use</translation>
     </message>
 </context>
 <context>
+    <name>rovi::CaptureController</name>
+    <message>
+        <source>会话-%1.jsonl</source>
+        <translation>session-%1.jsonl</translation>
+    </message>
+    <message>
+        <source>记录会话（上限 %1 MB）</source>
+        <translation>Capture session (up to %1 MB)</translation>
+    </message>
+    <message>
+        <source>会话记录 (*.jsonl)</source>
+        <translation>Session captures (*.jsonl)</translation>
+    </message>
+    <message>
+        <source>无法记录会话到 %1</source>
+        <translation>Cannot capture the session to %1</translation>
+    </message>
+    <message>
+        <source>回放会话</source>
+        <translation>Replay session</translation>
+    </message>
+    <message>
+        <source>会话记录 (*.jsonl);;所有文件 (*)</source>
+        <translation>Session captures (*.jsonl);;All files (*)</translation>
+    </message>
+    <message>
+        <source>回放 %1：%2/%3 段</source>
+        <translation>Replaying %1: %2 of %3 chunks</translation>
+    </message>
+    <message>
+        <source>回放结束 %1：%2 段</source>
+        <translation>Replay of %1 done: %2 chunks</translation>
+    </message>
+    <message>
+        <source>（%1 行无法读取，已跳过）</source>
+        <translation> (%1 unreadable lines skipped)</translation>
+    </message>
+</context>
+<context>
+    <name>rovi::CaptureReplay</name>
+    <message>
+        <source>无法打开 %1：%2</source>
+        <translation>Cannot open %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 太大（%2 MB 以上），不是本程序记录的会话</source>
+        <translation>%1 is too large (over %2 MB) to be a session this program captured</translation>
+    </message>
+    <message>
+        <source>%1 里没有记录的数据</source>
+        <translation>%1 holds no captured data</translation>
+    </message>
+</context>
+<context>
     <name>rovi::LineChart</name>
     <message>
         <source>另有 %1 条</source>
@@ -751,6 +962,18 @@ The port does not exist or is in use</translation>
         <source>功率扫描</source>
         <translation>Power sweep</translation>
     </message>
+    <message>
+        <source>记录会话…</source>
+        <translation>Capture session…</translation>
+    </message>
+    <message>
+        <source>回放会话…</source>
+        <translation>Replay session…</translation>
+    </message>
+    <message>
+        <source>协议</source>
+        <translation>Protocol</translation>
+    </message>
 </context>
 <context>
     <name>rovi::ReaderConsole</name>
@@ -773,6 +996,14 @@ The port does not exist or is in use</translation>
     <message>
         <source>设置失败</source>
         <translation>Setting failed</translation>
+    </message>
+    <message>
+        <source>会话记录已达上限 %1 MB，已停止</source>
+        <translation>The session capture reached its bound of %1 MB and stopped</translation>
+    </message>
+    <message>
+        <source>会话记录写入失败，已停止：%1</source>
+        <translation>The session capture could not be written and stopped: %1</translation>
     </message>
 </context>
 <context>
@@ -1396,6 +1627,73 @@ The port does not exist or is in use</translation>
     <message>
         <source>PNG 图片 (*.png)</source>
         <translation>PNG pictures (*.png)</translation>
+    </message>
+</context>
+<context>
+    <name>rovi::panel::ProtocolPage</name>
+    <message>
+        <source>找不到“%1”</source>
+        <translation>“%1” not found</translation>
+    </message>
+    <message>
+        <source>全部类型</source>
+        <translation>All kinds</translation>
+    </message>
+    <message>
+        <source>有问题的行</source>
+        <translation>Rows with a problem</translation>
+    </message>
+    <message>
+        <source>两个方向</source>
+        <translation>Both directions</translation>
+    </message>
+    <message>
+        <source>查找字节或文字</source>
+        <translation>Find bytes or words</translation>
+    </message>
+    <message>
+        <source>查找下一个</source>
+        <translation>Find next</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>把选中的行复制为文字</source>
+        <translation>Copy the selected rows as text</translation>
+    </message>
+    <message>
+        <source>导出…</source>
+        <translation>Export…</translation>
+    </message>
+    <message>
+        <source>把显示的行导出为 CSV 文件</source>
+        <translation>Export the rows shown as a CSV file</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>%1 行，其中 %2 行有问题</source>
+        <translation>%1 rows, %2 with a problem</translation>
+    </message>
+    <message>
+        <source>导出协议记录</source>
+        <translation>Export the protocol view</translation>
+    </message>
+    <message>
+        <source>CSV 文件 (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>无法写入 %1</source>
+        <translation>Cannot write %1</translation>
+    </message>
+    <message>
+        <source>协议-%1.csv</source>
+        <translation>protocol-%1.csv</translation>
     </message>
 </context>
 <context>
