@@ -17,6 +17,7 @@
 #include "tests/support/readersim.h"
 #include "tests/support/tempdir.h"
 
+#include <QAction>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -210,4 +211,34 @@ TEST(ProtocolViewWindow, ACaptureReplayedInTheWindowFillsTheViewAndTheCardPageWi
     // The report filled the panel, as a live one would.
     EXPECT_EQ(test::PanelControls(&window).Mirror(Field::id_addr)->text(), "01");
     EXPECT_TRUE(recorder.Texts().isEmpty()) << recorder.Texts().join('|').toStdString();
+}
+
+// A capture that reaches its bound ends there and says so; the menu's
+// check follows, and the file holds whole lines up to the bound.
+TEST(ProtocolViewWindow, ACaptureStopsAtItsBoundAndSaysSo)
+{
+    test::TempDir dir;
+    test::MessageRecorder recorder;
+    test::ReaderSim sim({"--cards", "100"});
+    Connect(sim);
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(window.Link().IsOpen());
+    const std::string path = (dir.Path() / "small.jsonl").string();
+    window.Captures().SetLimit(1000);
+    QString why;
+    ASSERT_TRUE(window.Captures().StartCapture(QString::fromStdString(path), &why)) << why.toStdString();
+    QAction *capture = window.findChild<QAction *>("captureAction");
+    EXPECT_TRUE(capture->isChecked());
+    ASSERT_TRUE(test::WaitUntil([&] { return !window.Captures().Capturing(); }, 8000));
+    EXPECT_FALSE(capture->isChecked());
+    EXPECT_TRUE(recorder.Texts().join('|').contains("会话记录已达上限")) << recorder.Texts().join('|').toStdString();
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_LE(text.size(), 1000);
+    EXPECT_GT(text.size(), 800);
+    const CaptureContents read = ParseCapture(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    EXPECT_EQ(read.bad_lines, 0u);
+    EXPECT_GE(read.entries.size(), 10u);
 }
