@@ -6,6 +6,10 @@
 // "sweep" shows 功率扫描 after a sweep from level 2 to 24 (every second
 // level, a second each), the first two cards ticked as must be read and the
 // third as must not;
+// "protocol CONTROL" shows 协议 after a query, a set, a set refused, a
+// report with a bad checksum and a query nobody answers, the simulated
+// reader's faults asked for through its CONTROL FIFO (the boxes the
+// replies raise are not shown);
 // "search" shows 搜索读卡器… searching the given ports, after the search;
 // "batch" shows 批量设置… after three readers on PORT (a port that stays:
 // 下一台 announces each next one), with the fields of PROFILE.
@@ -19,6 +23,8 @@
 #include "app/sweepcontroller.h"
 #include "panel/parampanel.h"
 #include "panel/powersweeppage.h"
+#include "panel/protocolpage.h"
+#include "ui/messages.h"
 #include "ui/translation.h"
 
 #include <QApplication>
@@ -32,6 +38,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -110,6 +117,22 @@ int main(int argc, char *argv[])
                 cards->item(row, row < 2 ? 1 : 2)->setCheckState(Qt::Checked);
             QTimer::singleShot(500, shoot);
         });
+    }
+    if (mode == "protocol" && argc > 3) {
+        rovi::SetMessagePresenter([](const rovi::MessageRequest &) {});
+        window.findChild<QTabWidget *>("pages")->setCurrentWidget(&window.Protocol());
+        const std::string control = argv[3];
+        const auto press = [&window](const char *button) { window.findChild<QPushButton *>(button)->click(); };
+        const auto fault = [control](const char *command) { std::ofstream(control) << command << "\n"; };
+        QTimer::singleShot(300, [=] { press("queryButton"); });
+        QTimer::singleShot(800, [=] { press("wiegandSetButton"); });
+        QTimer::singleShot(1200, [=] { fault("refuse"); });
+        QTimer::singleShot(1400, [=] { press("idAddressSetButton"); });
+        QTimer::singleShot(1800, [=] { fault("badsum"); });
+        QTimer::singleShot(2000, [=] { press("queryButton"); });
+        QTimer::singleShot(2400, [=] { fault("drop"); });
+        QTimer::singleShot(2600, [=] { press("queryButton"); });
+        shot_after_ms = 4500;
     }
     if (mode == "query")
         QTimer::singleShot(300, [&] { window.findChild<QPushButton *>("queryButton")->click(); });
