@@ -4,9 +4,7 @@
 
 namespace rovi {
 
-namespace {
-
-int HexValue(char c)
+int HexDigitValue(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -17,6 +15,8 @@ int HexValue(char c)
     return -1;
 }
 
+namespace {
+
 // Parses the digits after a hexadecimal prefix as a 32-bit pattern.
 std::optional<std::uint32_t> ParseHexDigits(std::string_view digits)
 {
@@ -25,7 +25,7 @@ std::optional<std::uint32_t> ParseHexDigits(std::string_view digits)
     std::uint32_t value = 0;
     int significant = 0;
     for (char c : digits) {
-        const int d = HexValue(c);
+        const int d = HexDigitValue(c);
         if (d < 0)
             return std::nullopt;
         if (significant > 0 || d != 0)

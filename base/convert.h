@@ -23,6 +23,9 @@ std::int32_t StrToIntDef(std::string_view text, std::int32_t fallback);
 // (a negative value is written as its 32-bit pattern).
 std::string IntToHex2(std::int32_t value);
 
+// The value of a hexadecimal digit of either case, or -1 for any other character.
+int HexDigitValue(char c);
+
 // Removes every leading and trailing character of code 0x20 or below.
 std::string_view Trim(std::string_view text);
 

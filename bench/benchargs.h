@@ -30,4 +30,19 @@ inline bool PositiveNumber(const std::string &text, long &value)
     return value > 0;
 }
 
+// The command line of a benchmark whose one option is --seconds S: S, or
+// `fallback` without it (--help and anything else end the program).
+inline long SecondsOption(int argc, char **argv, const char *usage, long fallback)
+{
+    long seconds = fallback;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help")
+            Usage(usage);
+        if (a != "--seconds" || i + 1 >= argc || !PositiveNumber(argv[++i], seconds))
+            Usage(usage, a);
+    }
+    return seconds;
+}
+
 } // namespace rovi::bench

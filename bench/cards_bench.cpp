@@ -7,6 +7,7 @@
 #include "panel/cardtestpage.h"
 
 #include "benchargs.h"
+#include "procstats.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -23,25 +24,14 @@
 using namespace rovi;
 using namespace std::chrono_literals;
 
+using rovi::bench::CpuSeconds;
+using rovi::bench::RssKiB;
+
 namespace {
 
 const char kUsage[] = "usage: cards_bench [--seconds S]   (the real-time run, default 20)\n";
 
-long RssKiB()
-{
-    std::ifstream statm("/proc/self/statm");
-    long size = 0, resident = 0;
-    statm >> size >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
 
-double CpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 // Card i of n as the reader's hex format sends it, less its CR LF.
 std::string Card(long i)
@@ -55,14 +45,7 @@ std::string Card(long i)
 
 int main(int argc, char **argv)
 {
-    long seconds = 20;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--help")
-            bench::Usage(kUsage);
-        if (a != "--seconds" || i + 1 >= argc || !bench::PositiveNumber(argv[++i], seconds))
-            bench::Usage(kUsage, a);
-    }
+    const long seconds = bench::SecondsOption(argc, argv, kUsage, 20);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     constexpr long kCards = 10000;

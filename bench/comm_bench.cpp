@@ -5,6 +5,7 @@
 #include "tests/support/pty.h"
 
 #include "benchargs.h"
+#include "procstats.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -20,15 +21,11 @@
 
 using namespace rovi;
 
+using rovi::bench::CpuSeconds;
+using rovi::bench::RssKiB;
+
 namespace {
 
-double CpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 // Runs the event loop (sleeping, not spinning) until done() or timeout.
 void RunUntil(const std::function<bool()> &done, int timeout_ms)

@@ -10,6 +10,7 @@
 #include "panel/trafficmonitor.h"
 
 #include "benchargs.h"
+#include "procstats.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -30,15 +31,11 @@
 
 using namespace rovi;
 
+using rovi::bench::CpuSeconds;
+using rovi::bench::RssKiB;
+
 namespace {
 
-long RssKiB()
-{
-    std::ifstream statm("/proc/self/statm");
-    long size = 0, resident = 0;
-    statm >> size >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
 
 // A chunk posted from another thread, as the serial link's reader posts them.
 class ChunkEvent : public QEvent {

@@ -9,6 +9,7 @@
 #include "protocol/hexstr.h"
 
 #include "benchargs.h"
+#include "procstats.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -25,25 +26,14 @@
 
 using namespace rovi;
 
+using rovi::bench::CpuSeconds;
+using rovi::bench::RssKiB;
+
 namespace {
 
 const char kUsage[] = "usage: trace_bench [--seconds S]   (each real-time run, default 10)\n";
 
-long RssKiB()
-{
-    std::ifstream statm("/proc/self/statm");
-    long size = 0, resident = 0;
-    statm >> size >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
 
-double CpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 std::string Repeat(const std::string &unit, std::size_t size)
 {
@@ -126,14 +116,7 @@ void RealTime(panel::ProtocolPage &page, long seconds, const char *how)
 
 int main(int argc, char **argv)
 {
-    long seconds = 10;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--help")
-            bench::Usage(kUsage);
-        if (a != "--seconds" || i + 1 >= argc || !bench::PositiveNumber(argv[++i], seconds))
-            bench::Usage(kUsage, a);
-    }
+    const long seconds = bench::SecondsOption(argc, argv, kUsage, 10);
     TraceAlone();
 
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -2,6 +2,7 @@
 
 #include "hexstr.h"
 
+#include "base/convert.h"
 #include "base/texts.h"
 
 #include <cstdint>
@@ -15,17 +16,6 @@ namespace {
 
 constexpr std::string_view kFormatName = "rovi";
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 // Spaced hex as CaptureLine writes it (either case): pairs of digits, one
 // space between them.
 std::optional<std::string> BytesOfHex(std::string_view hex)
@@ -35,7 +25,7 @@ std::optional<std::string> BytesOfHex(std::string_view hex)
     for (std::size_t at = 0; at < hex.size(); at += 3) {
         if (at + 2 > hex.size() || (at + 2 < hex.size() && hex[at + 2] != ' '))
             return std::nullopt;
-        const int high = HexDigit(hex[at]), low = HexDigit(hex[at + 1]);
+        const int high = HexDigitValue(hex[at]), low = HexDigitValue(hex[at + 1]);
         if (high < 0 || low < 0)
             return std::nullopt;
         bytes.push_back(static_cast<char>(high * 16 + low));

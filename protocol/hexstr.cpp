@@ -1,21 +1,19 @@
 #include "hexstr.h"
 
+#include "base/convert.h"
+
 namespace rovi {
 
 namespace {
 
 bool IsHexDigit(char c)
 {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+    return HexDigitValue(c) >= 0;
 }
 
 unsigned Nibble(char c)
 {
-    if (c <= '9')
-        return static_cast<unsigned>(c - '0');
-    if (c <= 'F')
-        return static_cast<unsigned>(c - 'A' + 10);
-    return static_cast<unsigned>(c - 'a' + 10);
+    return static_cast<unsigned>(HexDigitValue(c));
 }
 
 } // namespace
