@@ -3,12 +3,12 @@
 #include "readerlink.h"
 
 #include "base/localtime.h"
+#include "link/capturereplay.h"
 #include "protocol/capturefile.h"
 #include "protocol/frametrace.h"
 #include "protocol/hexstr.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -97,18 +97,17 @@ int RunFrames(const Invocation &inv, ReaderLink &link, std::ostream &out, std::o
 
 int RunFramesOfCapture(const Invocation &inv, std::ostream &out, std::ostream &err)
 {
-    QFile file(QString::fromStdString(inv.replay));
-    if (!file.open(QIODevice::ReadOnly)) {
-        err << "rovi-cli: cannot read " << inv.replay << ": " << file.errorString().toStdString() << std::endl;
+    const CaptureFileRead read = ReadCaptureFile(QString::fromStdString(inv.replay));
+    switch (read.error) {
+    case CaptureFileRead::Error::CannotOpen:
+        err << "rovi-cli: cannot read " << inv.replay << ": " << read.detail.toStdString() << std::endl;
         return kExitFailure;
-    }
-    constexpr qint64 kMaxBytes = 2 * static_cast<qint64>(CaptureWriter::kDefaultLimit);
-    if (file.size() > kMaxBytes) {
+    case CaptureFileRead::Error::TooLarge:
         err << "rovi-cli: " << inv.replay << " is larger than a capture can be" << std::endl;
         return kExitFailure;
+    case CaptureFileRead::Error::None: break;
     }
-    const QByteArray text = file.read(kMaxBytes + 1);
-    const CaptureContents capture = ParseCapture(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    const CaptureContents &capture = read.contents;
     if (capture.entries.empty()) {
         err << "rovi-cli: " << inv.replay << " holds no captured chunk" << std::endl;
         return kExitFailure;

@@ -14,19 +14,35 @@ CaptureReplay::CaptureReplay(QObject *parent) : QObject(parent), timer_(new QTim
     connect(timer_, &QTimer::timeout, this, &CaptureReplay::PlayDue);
 }
 
-bool CaptureReplay::Load(const QString &path, QString *why)
+CaptureFileRead ReadCaptureFile(const QString &path)
 {
+    CaptureFileRead read;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        *why = tr("无法打开 %1：%2").arg(path, file.errorString());
-        return false;
+        read.error = CaptureFileRead::Error::CannotOpen;
+        read.detail = file.errorString();
+        return read;
     }
-    if (file.size() > kMaxFileBytes) {
-        *why = tr("%1 太大（%2 MB 以上），不是本程序记录的会话").arg(path).arg(kMaxFileBytes / (1024 * 1024));
-        return false;
+    if (file.size() > kMaxCaptureFileBytes) {
+        read.error = CaptureFileRead::Error::TooLarge;
+        return read;
     }
-    const QByteArray text = file.read(kMaxFileBytes + 1);
-    CaptureContents contents = ParseCapture(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    const QByteArray text = file.read(kMaxCaptureFileBytes + 1);
+    read.contents = ParseCapture(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    return read;
+}
+
+bool CaptureReplay::Load(const QString &path, QString *why)
+{
+    CaptureFileRead read = ReadCaptureFile(path);
+    switch (read.error) {
+    case CaptureFileRead::Error::CannotOpen: *why = tr("无法打开 %1：%2").arg(path, read.detail); return false;
+    case CaptureFileRead::Error::TooLarge:
+        *why = tr("%1 太大（%2 MB 以上），不是本程序记录的会话").arg(path).arg(kMaxCaptureFileBytes / (1024 * 1024));
+        return false;
+    case CaptureFileRead::Error::None: break;
+    }
+    CaptureContents &contents = read.contents;
     if (contents.entries.empty()) {
         *why = tr("%1 里没有记录的数据").arg(path);
         return false;

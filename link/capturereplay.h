@@ -17,12 +17,21 @@ class QTimer;
 
 namespace rovi {
 
+// A capture file read whole: its contents, or why it could not be (the
+// system's words for an open that failed; a file larger than a capture can
+// be is not read).
+struct CaptureFileRead {
+    enum class Error { None, CannotOpen, TooLarge } error = Error::None;
+    QString detail;
+    CaptureContents contents;
+};
+// Larger than this is no capture (the writer stops at its bound).
+inline constexpr qint64 kMaxCaptureFileBytes = 2 * static_cast<qint64>(CaptureWriter::kDefaultLimit);
+CaptureFileRead ReadCaptureFile(const QString &path);
+
 class CaptureReplay : public QObject {
     Q_OBJECT
 public:
-    // A file larger than this is no capture (the writer stops at its bound).
-    static constexpr qint64 kMaxFileBytes = 2 * static_cast<qint64>(CaptureWriter::kDefaultLimit);
-
     explicit CaptureReplay(QObject *parent = nullptr);
 
     // Reads a capture file; false, with the reason in the window's
