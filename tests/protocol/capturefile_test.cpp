@@ -52,8 +52,9 @@ TEST(CaptureFile, WhatAReaderTakesAndWhatItSkips)
     for (const auto &c : cases) {
         const auto entry = ParseCaptureLine(c.line);
         EXPECT_EQ(entry.has_value(), c.chunk) << c.line;
-        if (entry)
+        if (entry) {
             EXPECT_EQ(entry->bytes, std::string(c.line).find("01\"") != std::string::npos ? "\x01" : "\x01\xAB") << c.line;
+        }
     }
     const CaptureContents read = ParseCapture("\n{\"ms\":1,\"dir\":\"rx\",\"hex\":\"30\"}\nnot json\n   \n{\"ms\":2,\"dir\":\"tx\",\"hex\":\"31\"}");
     EXPECT_FALSE(read.has_header);
