@@ -121,7 +121,6 @@ int main(int argc, char **argv)
 
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const long rss_start = RssKiB();
     QTabWidget pages; // as in the window: the page behind another tab, or shown
     pages.resize(792, 368);
     auto *other = new QWidget;
@@ -131,10 +130,12 @@ int main(int argc, char **argv)
     pages.addTab(page, QStringLiteral("协议"));
     pages.show();
     QCoreApplication::processEvents();
-    std::printf("empty page: RSS %ld KiB\n", RssKiB());
+    const long rss_empty = RssKiB();
+    std::printf("empty page: RSS %ld KiB\n", rss_empty);
     RealTime(*page, seconds, "hidden");
     pages.setCurrentWidget(page);
     RealTime(*page, seconds, "shown");
-    std::printf("rows kept at most %zu: %ld KiB more than at start\n", FrameTrace::kMaxRows, RssKiB() - rss_start);
+    std::printf("%zu rows kept (the bound), shown: %ld KiB more than the empty page\n", FrameTrace::kMaxRows,
+                RssKiB() - rss_empty);
     return 0;
 }

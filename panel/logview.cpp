@@ -37,6 +37,12 @@ LogView::LogView(QWidget *parent)
     setHorizontalScrollBar(new QuietScrollBar(Qt::Horizontal, this));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Both bars are always shown, so a range change has nothing to lay out;
+    // but the scroll area lays its children out again at each one, raising
+    // each bar's container over the other, which repaints both bars whole
+    // (and everything under them) every time the bars follow the lines.
+    for (QScrollBar *bar : {verticalScrollBar(), horizontalScrollBar()})
+        disconnect(bar, SIGNAL(rangeChanged(int, int)), this, SLOT(_q_showOrHideScrollBars()));
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);

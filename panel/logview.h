@@ -87,6 +87,11 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // The view paints from the scroll bars' values itself (what a value
+    // change moves is repainted by Refresh or the bars' own handlers); the
+    // default repaints the whole viewport at every change, which following
+    // the newest line makes once a second.
+    void scrollContentsBy(int, int) override {}
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
