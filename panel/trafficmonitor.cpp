@@ -88,7 +88,14 @@ TrafficMonitor::TrafficMonitor(QWidget *client)
 
 void TrafficMonitor::Log(const TrafficLine &line)
 {
-    const QString hex = QString::fromStdString(line.hex);
+    // A chunk's lines are hex digits and spaces (a note's are words, in
+    // UTF-8): taken as Latin-1 they need no decoding, which a flat-out line
+    // would pay on some 13,000 characters a chunk.
+    const auto text_of = [&line](const std::string &text) {
+        return line.direction == TrafficDirection::Note ? QString::fromStdString(text)
+                                                        : QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    };
+    const QString hex = text_of(line.hex);
     if (timestamps_) {
         const QString &mark = line.direction == TrafficDirection::Sent       ? sent_mark_
                               : line.direction == TrafficDirection::Received ? received_mark_
@@ -98,7 +105,7 @@ void TrafficMonitor::Log(const TrafficLine &line)
     } else {
         hexLog_->AppendLine(hex);
     }
-    textLog_->AppendLine(QString::fromStdString(line.text));
+    textLog_->AppendLine(text_of(line.text));
     KeepBound();
 }
 
