@@ -114,7 +114,10 @@ ProtocolPage::ProtocolPage(QWidget *parent, TraceTableModel::Now now)
         directionFilter_->addItems({tr("两个方向"), ToQ(DirectionText(TraceDirection::Sent)),
                                     ToQ(DirectionText(TraceDirection::Received))});
         directionFilter_->setCurrentIndex(std::max(direction, 0));
+        kindFilter_->setAccessibleName(tr("按类型筛选"));
+        directionFilter_->setAccessibleName(tr("按方向筛选"));
         find_->setPlaceholderText(tr("查找字节或文字"));
+        find_->setAccessibleName(tr("查找字节或文字"));
         findNext_->setText(tr("查找下一个"));
         copy_->setText(tr("复制"));
         copy_->setToolTip(tr("把选中的行复制为文字"));

@@ -1695,6 +1695,14 @@ The port does not exist or is in use</translation>
         <source>协议-%1.csv</source>
         <translation>protocol-%1.csv</translation>
     </message>
+    <message>
+        <source>按类型筛选</source>
+        <translation>Filter by kind</translation>
+    </message>
+    <message>
+        <source>按方向筛选</source>
+        <translation>Filter by direction</translation>
+    </message>
 </context>
 <context>
     <name>rovi::panel::TrafficMonitor</name>
