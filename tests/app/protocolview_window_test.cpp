@@ -219,7 +219,7 @@ TEST(ProtocolViewWindow, ACaptureStopsAtItsBoundAndSaysSo)
 {
     test::TempDir dir;
     test::MessageRecorder recorder;
-    test::ReaderSim sim({"--cards", "100"});
+    test::ReaderSim sim;
     Connect(sim);
     MainWindow window;
     window.show();
@@ -228,6 +228,7 @@ TEST(ProtocolViewWindow, ACaptureStopsAtItsBoundAndSaysSo)
     window.Captures().SetLimit(1000);
     QString why;
     ASSERT_TRUE(window.Captures().StartCapture(QString::fromStdString(path), &why)) << why.toStdString();
+    sim.Command("cards 150\n"); // from now: a chunk a card, a line of some 52 bytes each
     QAction *capture = window.findChild<QAction *>("captureAction");
     EXPECT_TRUE(capture->isChecked());
     ASSERT_TRUE(test::WaitUntil([&] { return !window.Captures().Capturing(); }, 8000));
@@ -240,5 +241,7 @@ TEST(ProtocolViewWindow, ACaptureStopsAtItsBoundAndSaysSo)
     EXPECT_GT(text.size(), 800);
     const CaptureContents read = ParseCapture(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
     EXPECT_EQ(read.bad_lines, 0u);
-    EXPECT_GE(read.entries.size(), 10u);
+    ASSERT_FALSE(read.entries.empty());
+    for (const CaptureEntry &entry : read.entries) // whole chunks: card records of 7 bytes (one or more a chunk)
+        EXPECT_EQ(entry.bytes.size() % 7, 0u) << entry.bytes.size();
 }
