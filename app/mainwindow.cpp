@@ -537,11 +537,8 @@ void MainWindow::SetTimestamps(bool on)
 
 void MainWindow::SaveLogAs()
 {
-    const QString path = QFileDialog::getSaveFileName(this, tr("保存记录"), tr("记录.txt"),
-                                                      tr("文本文件 (*.txt);;所有文件 (*)"));
-    QString why;
-    if (!path.isEmpty() && !SaveLogTo(path, &why))
-        Warn(this, tr("无法写入 %1").arg(path) + (why.isEmpty() ? QString() : QLatin1Char('\n') + why));
+    AskAndSave(this, tr("保存记录"), tr("记录.txt"), tr("文本文件 (*.txt);;所有文件 (*)"),
+               [this](const QString &path, QString *why) { return SaveLogTo(path, why); });
 }
 
 bool MainWindow::SaveLogTo(const QString &path, QString *why)

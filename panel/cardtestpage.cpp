@@ -9,7 +9,6 @@
 
 #include <QDateTime>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -172,11 +171,8 @@ bool CardTestPage::ExportTo(const QString &path, QString *why)
 
 void CardTestPage::Export()
 {
-    const QString path =
-        QFileDialog::getSaveFileName(this, tr("导出读卡测试"), ExportName(QDateTime::currentDateTime()), tr("CSV 文件 (*.csv)"));
-    QString why;
-    if (!path.isEmpty() && !ExportTo(path, &why))
-        Warn(this, tr("无法写入 %1").arg(path) + QLatin1Char('\n') + why);
+    AskAndSave(this, tr("导出读卡测试"), ExportName(QDateTime::currentDateTime()), tr("CSV 文件 (*.csv)"),
+               [this](const QString &path, QString *why) { return ExportTo(path, why); });
 }
 
 QString CardTestPage::ExportName(const QDateTime &when)

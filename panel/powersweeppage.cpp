@@ -11,7 +11,6 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -350,20 +349,14 @@ QString PowerSweepPage::ExportName(const QDateTime &when, const QString &suffix)
 
 void PowerSweepPage::Export()
 {
-    const QString path = QFileDialog::getSaveFileName(this, tr("导出功率扫描"), ExportName(QDateTime::currentDateTime(), "csv"),
-                                                      tr("CSV 文件 (*.csv)"));
-    QString why;
-    if (!path.isEmpty() && !ExportTo(path, &why))
-        Warn(this, tr("无法写入 %1").arg(path) + QLatin1Char('\n') + why);
+    AskAndSave(this, tr("导出功率扫描"), ExportName(QDateTime::currentDateTime(), "csv"), tr("CSV 文件 (*.csv)"),
+               [this](const QString &path, QString *why) { return ExportTo(path, why); });
 }
 
 void PowerSweepPage::SaveChart()
 {
-    const QString path = QFileDialog::getSaveFileName(this, tr("保存图表"), ExportName(QDateTime::currentDateTime(), "png"),
-                                                      tr("PNG 图片 (*.png)"));
-    QString why;
-    if (!path.isEmpty() && !SaveChartTo(path, &why))
-        Warn(this, tr("无法写入 %1").arg(path) + QLatin1Char('\n') + why);
+    AskAndSave(this, tr("保存图表"), ExportName(QDateTime::currentDateTime(), "png"), tr("PNG 图片 (*.png)"),
+               [this](const QString &path, QString *why) { return SaveChartTo(path, why); });
 }
 
 } // namespace rovi::panel

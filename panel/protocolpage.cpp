@@ -11,7 +11,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateTime>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeySequence>
@@ -31,7 +30,7 @@ namespace {
 
 // The columns' first widths, in characters of the table's font; the meaning
 // takes what is left.
-constexpr int kColumnChars[kTraceColumns] = {6, 8, 4, 8, 0, 30, 11, 10};
+constexpr int kColumnChars[kTraceColumns] = {6, 8, 8, 10, 0, 24, 11, 12};
 
 // The kind list: all, the rows with a problem, then each kind.
 constexpr int kFirstKindItem = 2;
@@ -248,11 +247,8 @@ bool ProtocolPage::ExportTo(const QString &path, QString *why)
 
 void ProtocolPage::Export()
 {
-    const QString path =
-        QFileDialog::getSaveFileName(this, tr("导出协议记录"), ExportName(QDateTime::currentDateTime()), tr("CSV 文件 (*.csv)"));
-    QString why;
-    if (!path.isEmpty() && !ExportTo(path, &why))
-        Warn(this, tr("无法写入 %1").arg(path) + QLatin1Char('\n') + why);
+    AskAndSave(this, tr("导出协议记录"), ExportName(QDateTime::currentDateTime()), tr("CSV 文件 (*.csv)"),
+               [this](const QString &path, QString *why) { return ExportTo(path, why); });
 }
 
 QString ProtocolPage::ExportName(const QDateTime &when)

@@ -447,6 +447,13 @@
     </message>
 </context>
 <context>
+    <name>SaveFile</name>
+    <message>
+        <source>无法写入 %1</source>
+        <translation>Cannot write %1</translation>
+    </message>
+</context>
+<context>
     <name>SerialLink</name>
     <message>
         <source>打开串口出错<byte value="xd"/>
@@ -930,10 +937,6 @@ The port does not exist or is in use</translation>
         <translation>Text files (*.txt);;All files (*)</translation>
     </message>
     <message>
-        <source>无法写入 %1</source>
-        <translation>Cannot write %1</translation>
-    </message>
-    <message>
         <source>保存参数</source>
         <translation>Save settings</translation>
     </message>
@@ -1254,10 +1257,6 @@ The port does not exist or is in use</translation>
     <message>
         <source>CSV 文件 (*.csv)</source>
         <translation>CSV files (*.csv)</translation>
-    </message>
-    <message>
-        <source>无法写入 %1</source>
-        <translation>Cannot write %1</translation>
     </message>
     <message>
         <source>秒（过去一分钟）</source>
@@ -1617,10 +1616,6 @@ The port does not exist or is in use</translation>
         <translation>CSV files (*.csv)</translation>
     </message>
     <message>
-        <source>无法写入 %1</source>
-        <translation>Cannot write %1</translation>
-    </message>
-    <message>
         <source>保存图表</source>
         <translation>Save chart</translation>
     </message>
@@ -1686,10 +1681,6 @@ The port does not exist or is in use</translation>
     <message>
         <source>CSV 文件 (*.csv)</source>
         <translation>CSV files (*.csv)</translation>
-    </message>
-    <message>
-        <source>无法写入 %1</source>
-        <translation>Cannot write %1</translation>
     </message>
     <message>
         <source>协议-%1.csv</source>

@@ -3,6 +3,10 @@
 #include "base/appendfile.h"
 #include "qtext.h"
 
+#include "messages.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
 #include <QSaveFile>
 
 namespace rovi {
@@ -20,6 +24,17 @@ bool SaveWholeFile(const QString &path, std::string_view bytes, QString *why)
         return true;
     *why = file.errorString();
     return false;
+}
+
+void AskAndSave(QWidget *owner, const QString &title, const QString &offered, const QString &filter,
+                const std::function<bool(const QString &path, QString *why)> &write)
+{
+    const QString path = QFileDialog::getSaveFileName(owner, title, offered, filter);
+    QString why;
+    if (path.isEmpty() || write(path, &why))
+        return;
+    Warn(owner, QCoreApplication::translate("SaveFile", "无法写入 %1").arg(path) +
+                    (why.isEmpty() ? QString() : QLatin1Char('\n') + why));
 }
 
 } // namespace rovi

@@ -8,11 +8,20 @@
 
 #include <QString>
 
+#include <functional>
 #include <string_view>
+
+class QWidget;
 
 namespace rovi {
 
 // False when the file could not be saved, with the reason in `why`.
 bool SaveWholeFile(const QString &path, std::string_view bytes, QString *why);
+
+// 导出… and its kind: a save dialog (its title, the name it offers, the
+// file types), then `write` to the path chosen; a failure is said in a box
+// over `owner`: "无法写入 PATH" and the reason. Nothing when it is cancelled.
+void AskAndSave(QWidget *owner, const QString &title, const QString &offered, const QString &filter,
+                const std::function<bool(const QString &path, QString *why)> &write);
 
 } // namespace rovi
