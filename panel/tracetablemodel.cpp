@@ -121,7 +121,16 @@ QVariant TraceTableModel::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole: return ToQ(TraceCell(*row, static_cast<TraceColumn>(index.column()), trace_.StartMs()));
-    case Qt::ToolTipRole: return row->problem == RowProblem::None ? QVariant() : QVariant(ToQ(ProblemText(row->problem)));
+    case Qt::ToolTipRole: {
+        // The long cells whole (a report's settings, a chunk's bytes), and the problem.
+        const auto column = static_cast<TraceColumn>(index.column());
+        QString tip = column == TraceColumn::Meaning || column == TraceColumn::Bytes
+                          ? ToQ(TraceCell(*row, column, trace_.StartMs()))
+                          : QString();
+        if (row->problem != RowProblem::None)
+            tip += (tip.isEmpty() ? QString() : QStringLiteral("\n")) + ToQ(ProblemText(row->problem));
+        return tip.isEmpty() ? QVariant() : QVariant(tip);
+    }
     case Qt::ForegroundRole:
         return row->problem == RowProblem::None ? QVariant() : QVariant(QBrush(QColor(0xB0, 0x00, 0x00)));
     case Qt::TextAlignmentRole:
