@@ -120,9 +120,12 @@ void ReaderConsole::StopCapture()
     UpdateFlushTimer();
 }
 
-std::uint64_t ReaderConsole::CaptureSize() const
+void ReaderConsole::EndCapture()
 {
-    return capture_ ? capture_->Written() : 0;
+    const QString why = capture_->Full() ? tr("会话记录已达上限 %1 MB，已停止").arg(capture_->Limit() / (1024 * 1024))
+                                         : tr("会话记录写入失败，已停止：%1").arg(ToQ(capture_->LastError()));
+    StopCapture();
+    emit captureEnded(why);
 }
 
 void ReaderConsole::Pass(bool sent, std::string_view bytes, std::span<const ChunkPart> parts)
@@ -136,21 +139,14 @@ void ReaderConsole::Pass(bool sent, std::string_view bytes, std::span<const Chun
         else
             trace_->Received(parts, ms);
     }
-    if (capture_ && !capture_->Append({ms - capture_start_ms_, sent, std::string(bytes)})) {
-        const QString why = capture_->Full() ? tr("会话记录已达上限 %1 MB，已停止").arg(capture_->Limit() / (1024 * 1024))
-                                             : tr("会话记录写入失败，已停止：%1").arg(ToQ(capture_->LastError()));
-        StopCapture();
-        emit captureEnded(why);
-    }
+    if (capture_ && !capture_->Append(ms - capture_start_ms_, sent, bytes))
+        EndCapture();
 }
 
 void ReaderConsole::FlushLogFile()
 {
-    if (capture_ && !capture_->Flush()) {
-        const QString why = tr("会话记录写入失败，已停止：%1").arg(ToQ(capture_->LastError()));
-        StopCapture();
-        emit captureEnded(why);
-    }
+    if (capture_ && !capture_->Flush())
+        EndCapture();
     if (!file_)
         return;
     if (file_->Flush()) {

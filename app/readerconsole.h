@@ -88,8 +88,6 @@ public:
     // Ends the capture; what it holds is written.
     void StopCapture();
     bool Capturing() const { return capture_ != nullptr; }
-    // Bytes in the capture so far.
-    std::uint64_t CaptureSize() const;
 
 signals:
     // The capture ended by itself: its bound reached or its file unwritable.
@@ -106,6 +104,8 @@ private:
     // Bytes sent or a received chunk (its parts), to the trace and the capture.
     void Pass(bool sent, std::string_view bytes, std::span<const ChunkPart> parts = {});
     void UpdateFlushTimer();
+    // The capture over by itself (its bound, or a failed write): stopped, and said why.
+    void EndCapture();
 
     QWidget *window_;
     // The one box for the messages received data raises.

@@ -62,18 +62,16 @@ void TraceAlone()
     std::printf("%-24s %12s %12s\n", "trace alone", "ns/chunk", "ns/row");
     for (const Shape &shape : shapes) {
         FrameTrace trace;
-        ChunkCutter cutter(ChunkCutter::ByLength::Whole);
+        ChunkFeed feed(trace);
         const long n = shape.chunk->size() > 100 ? 20000 : 2000000;
         std::int64_t ms = 0;
         QElapsedTimer timer;
         timer.start();
         for (long i = 0; i < n; ++i) {
             ms += 100;
-            if (shape.with_query) {
-                cutter.Sent(kQuery);
-                trace.Sent(kQuery, ms);
-            }
-            trace.Received(cutter.Cut(*shape.chunk, ChunkCutter::Clock::time_point(std::chrono::milliseconds(ms))), ms + 50);
+            if (shape.with_query)
+                feed.Sent(kQuery, ms);
+            feed.Received(*shape.chunk, ms + 50);
         }
         const double ns = static_cast<double>(timer.nsecsElapsed());
         std::printf("%-24s %12.0f %12.1f   (%llu rows)\n", shape.name, ns / static_cast<double>(n),
@@ -85,7 +83,7 @@ void TraceAlone()
 // chunks (22 a second), every 20th chunk a query and its report instead.
 void RealTime(panel::ProtocolPage &page, long seconds, const char *how)
 {
-    ChunkCutter cutter(ChunkCutter::ByLength::Whole);
+    ChunkFeed feed(page.Trace());
     const double cpu_before = CpuSeconds();
     long chunks = 0;
     QTimer line;
@@ -94,11 +92,10 @@ void RealTime(panel::ProtocolPage &page, long seconds, const char *how)
     QObject::connect(&line, &QTimer::timeout, [&] {
         const std::int64_t now = panel::TraceTableModel::SteadyMs();
         if (++chunks % 20 == 0) {
-            cutter.Sent(kQuery);
-            page.Trace().Sent(kQuery, now);
-            page.Trace().Received(cutter.Cut(kReport, ChunkCutter::Clock::now()), now);
+            feed.Sent(kQuery, now);
+            feed.Received(kReport, now);
         } else {
-            page.Trace().Received(cutter.Cut(kFlatOut, ChunkCutter::Clock::now()), now);
+            feed.Received(kFlatOut, now);
         }
     });
     QEventLoop loop;

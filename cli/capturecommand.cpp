@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <chrono>
 #include <iomanip>
 #include <ostream>
@@ -55,15 +56,13 @@ void PrintRow(const TraceRow &row, std::int64_t start_ms, bool json, std::ostrea
 bool PrintSettled(const FrameTrace &trace, std::uint64_t &printed, const Invocation &inv, std::ostream &out)
 {
     const std::uint64_t waiting = trace.OldestWaiting();
-    for (const TraceRow &row : trace.Rows()) {
-        if (waiting != 0 && row.number >= waiting)
-            break;
-        if (row.number <= printed)
-            continue;
+    // From the first row not printed on (or the oldest kept, should the bound have dropped it).
+    const std::uint64_t oldest = trace.Rows().empty() ? printed + 1 : trace.Rows().front().number;
+    for (const TraceRow *row; (row = trace.Find(std::max(printed + 1, oldest))) && (waiting == 0 || row->number < waiting);) {
         if (inv.count && printed >= static_cast<std::uint64_t>(*inv.count))
             return false;
-        PrintRow(row, trace.StartMs(), inv.json, out);
-        printed = row.number;
+        PrintRow(*row, trace.StartMs(), inv.json, out);
+        printed = row->number;
     }
     return !inv.count || printed < static_cast<std::uint64_t>(*inv.count);
 }
@@ -78,7 +77,7 @@ std::int64_t SteadyMs()
 int RunFrames(const Invocation &inv, ReaderLink &link, std::ostream &out, std::ostream &err)
 {
     FrameTrace trace;
-    ChunkCutter parts(ChunkCutter::ByLength::Whole); // as the window cuts them
+    ChunkFeed feed(trace); // cut as the window cuts them
     std::uint64_t printed = 0;
     const int wait_ms = inv.timeout_set ? inv.timeout_ms : -1;
     while (!inv.count || printed < static_cast<std::uint64_t>(*inv.count)) {
@@ -88,7 +87,7 @@ int RunFrames(const Invocation &inv, ReaderLink &link, std::ostream &out, std::o
                 << std::endl;
             return link.HungUp() ? kExitFailure : kExitNoReply;
         }
-        trace.Received(parts.Cut(*chunk, ChunkCutter::Clock::now()), SteadyMs());
+        feed.Received(*chunk, SteadyMs());
         if (!PrintSettled(trace, printed, inv, out))
             break;
     }
@@ -117,15 +116,13 @@ int RunFramesOfCapture(const Invocation &inv, std::ostream &out, std::ostream &e
     // The rows as the window saw them: the same cutting, the same pairing,
     // each printed once it is settled.
     FrameTrace trace;
-    ChunkCutter parts(ChunkCutter::ByLength::Whole);
+    ChunkFeed feed(trace);
     std::uint64_t printed = 0;
     for (const CaptureEntry &entry : capture.entries) {
-        if (entry.sent) {
-            parts.Sent(entry.bytes);
-            trace.Sent(entry.bytes, entry.ms);
-        } else {
-            trace.Received(parts.Cut(entry.bytes, ChunkCutter::Clock::time_point(std::chrono::milliseconds(entry.ms))), entry.ms);
-        }
+        if (entry.sent)
+            feed.Sent(entry.bytes, entry.ms);
+        else
+            feed.Received(entry.bytes, entry.ms);
         if (!PrintSettled(trace, printed, inv, out))
             return kExitDone;
     }
@@ -156,7 +153,7 @@ int RunCapture(const Invocation &inv, ReaderLink &link, std::ostream &out, std::
             continue;
         }
         // Written at once: an interrupted capture keeps what came.
-        if (!writer->Append({clock.elapsed(), false, *chunk}) || !writer->Flush()) {
+        if (!writer->Append(clock.elapsed(), false, *chunk) || !writer->Flush()) {
             err << "rovi-cli: " << inv.file << ": "
                 << (writer->Full() ? "the capture reached its bound of " + std::to_string(writer->Limit() / (1024 * 1024)) + " MB"
                                    : writer->LastError())

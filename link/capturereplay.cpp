@@ -23,11 +23,12 @@ CaptureFileRead ReadCaptureFile(const QString &path)
         read.detail = file.errorString();
         return read;
     }
-    if (file.size() > kMaxCaptureFileBytes) {
+    constexpr auto kMax = static_cast<qint64>(kMaxCaptureFileBytes);
+    if (file.size() > kMax) {
         read.error = CaptureFileRead::Error::TooLarge;
         return read;
     }
-    const QByteArray text = file.read(kMaxCaptureFileBytes + 1);
+    const QByteArray text = file.read(kMax + 1);
     read.contents = ParseCapture(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
     return read;
 }
@@ -38,7 +39,7 @@ bool CaptureReplay::Load(const QString &path, QString *why)
     switch (read.error) {
     case CaptureFileRead::Error::CannotOpen: *why = tr("无法打开 %1：%2").arg(path, read.detail); return false;
     case CaptureFileRead::Error::TooLarge:
-        *why = tr("%1 太大（%2 MB 以上），不是本程序记录的会话").arg(path).arg(kMaxCaptureFileBytes / (1024 * 1024));
+        *why = tr("%1 太大（%2 MB 以上），不是本程序记录的会话").arg(path).arg(static_cast<qulonglong>(kMaxCaptureFileBytes / (1024 * 1024)));
         return false;
     case CaptureFileRead::Error::None: break;
     }

@@ -25,8 +25,6 @@ struct CaptureFileRead {
     QString detail;
     CaptureContents contents;
 };
-// Larger than this is no capture (the writer stops at its bound).
-inline constexpr qint64 kMaxCaptureFileBytes = 2 * static_cast<qint64>(CaptureWriter::kDefaultLimit);
 CaptureFileRead ReadCaptureFile(const QString &path);
 
 class CaptureReplay : public QObject {

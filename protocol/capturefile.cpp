@@ -149,10 +149,10 @@ private:
 
 } // namespace
 
-std::string CaptureLine(const CaptureEntry &entry)
+std::string CaptureLine(std::int64_t ms, bool sent, std::string_view bytes)
 {
-    return "{\"ms\":" + std::to_string(entry.ms) + ",\"dir\":\"" + (entry.sent ? "tx" : "rx") + "\",\"hex\":\"" +
-           HexLine(entry.bytes) + "\"}\n";
+    return "{\"ms\":" + std::to_string(ms) + ",\"dir\":\"" + (sent ? "tx" : "rx") + "\",\"hex\":\"" + HexLine(bytes) +
+           "\"}\n";
 }
 
 std::string CaptureHeader(std::string_view started)
@@ -164,16 +164,16 @@ std::string CaptureHeader(std::string_view started)
     return "{\"capture\":\"" + std::string(kFormatName) + "\",\"version\":1,\"started\":\"" + quoted + "\"}\n";
 }
 
-bool IsCaptureHeader(std::string_view line)
+namespace {
+
+bool IsHeader(const Members &m)
 {
-    const Members m(line);
     const std::string *name = m.Ok() ? m.String("capture") : nullptr;
     return name && *name == kFormatName;
 }
 
-std::optional<CaptureEntry> ParseCaptureLine(std::string_view line)
+std::optional<CaptureEntry> EntryOf(const Members &m)
 {
-    const Members m(line);
     if (!m.Ok())
         return std::nullopt;
     const auto ms = m.Integer("ms");
@@ -187,6 +187,18 @@ std::optional<CaptureEntry> ParseCaptureLine(std::string_view line)
     return CaptureEntry{*ms, *dir == "tx", std::move(*bytes)};
 }
 
+} // namespace
+
+bool IsCaptureHeader(std::string_view line)
+{
+    return IsHeader(Members(line));
+}
+
+std::optional<CaptureEntry> ParseCaptureLine(std::string_view line)
+{
+    return EntryOf(Members(line));
+}
+
 CaptureContents ParseCapture(std::string_view text)
 {
     CaptureContents contents;
@@ -198,9 +210,10 @@ CaptureContents ParseCapture(std::string_view text)
             line.remove_suffix(1);
         if (line.find_first_not_of(" \t") == std::string_view::npos)
             continue;
-        if (auto entry = ParseCaptureLine(line))
+        const Members members(line); // read once, as a chunk or as the header
+        if (auto entry = EntryOf(members))
             contents.entries.push_back(std::move(*entry));
-        else if (IsCaptureHeader(line))
+        else if (IsHeader(members))
             contents.has_header = true;
         else
             ++contents.bad_lines;
@@ -247,11 +260,10 @@ bool CaptureWriter::Add(std::string line)
     return true;
 }
 
-bool CaptureWriter::Append(const CaptureEntry &entry)
+bool CaptureWriter::Append(std::int64_t ms, bool sent, std::string_view bytes)
 {
-    const std::string_view bytes = entry.bytes;
     for (std::size_t at = 0; at < bytes.size(); at += kMaxEntryBytes)
-        if (!Add(CaptureLine({entry.ms, entry.sent, std::string(bytes.substr(at, kMaxEntryBytes))})))
+        if (!Add(CaptureLine(ms, sent, bytes.substr(at, kMaxEntryBytes))))
             return false;
     return true;
 }

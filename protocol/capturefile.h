@@ -35,7 +35,11 @@ struct CaptureEntry {
 };
 
 // A chunk's line, with its LF.
-std::string CaptureLine(const CaptureEntry &entry);
+std::string CaptureLine(std::int64_t ms, bool sent, std::string_view bytes);
+inline std::string CaptureLine(const CaptureEntry &entry)
+{
+    return CaptureLine(entry.ms, entry.sent, entry.bytes);
+}
 // The first line: the format and the capture's start (local time, as the record files write it).
 std::string CaptureHeader(std::string_view started);
 
@@ -44,6 +48,10 @@ std::string CaptureHeader(std::string_view started);
 std::optional<CaptureEntry> ParseCaptureLine(std::string_view line);
 // Whether a line is a capture's first line.
 bool IsCaptureHeader(std::string_view line);
+
+// Larger than this is no capture (the writer stops at its default bound);
+// readers refuse it rather than take it into memory.
+inline constexpr std::uint64_t kMaxCaptureFileBytes = 128ull * 1024 * 1024;
 
 struct CaptureContents {
     std::vector<CaptureEntry> entries; // in the file's order
@@ -67,14 +75,13 @@ public:
 
     // Adds a chunk; false when the capture is over: the bound reached (Full)
     // or a write failed (LastError). What came before stays in the file.
-    bool Append(const CaptureEntry &entry);
+    bool Append(std::int64_t ms, bool sent, std::string_view bytes);
     // Writes what is buffered; false when the file could not be written.
     bool Flush();
 
     bool Full() const { return full_; }
     bool Failed() const { return !last_error_.empty(); }
     const std::string &LastError() const { return last_error_; }
-    std::uint64_t Written() const { return size_; } // bytes, buffered ones included
     std::uint64_t Limit() const { return limit_; }
 
 private:

@@ -59,11 +59,16 @@ TraceRow &FrameTrace::Add(TraceDirection direction, RowKind kind, std::string_vi
     return row;
 }
 
-const TraceRow *FrameTrace::Find(std::uint64_t number) const
+TraceRow *FrameTrace::Kept(std::uint64_t number)
 {
     if (rows_.empty() || number < rows_.front().number || number > rows_.back().number)
         return nullptr;
     return &rows_[static_cast<std::size_t>(number - rows_.front().number)]; // numbers are consecutive
+}
+
+const TraceRow *FrameTrace::Find(std::uint64_t number) const
+{
+    return const_cast<FrameTrace *>(this)->Kept(number);
 }
 
 void FrameTrace::Sent(std::string_view bytes, std::int64_t ms)
@@ -81,10 +86,10 @@ void FrameTrace::Sent(std::string_view bytes, std::int64_t ms)
 
 void FrameTrace::Flag(std::uint64_t number, RowProblem problem)
 {
-    const TraceRow *row = Find(number);
+    TraceRow *row = Kept(number);
     if (!row)
         return;
-    const_cast<TraceRow *>(row)->problem = problem;
+    row->problem = problem;
     // Nobody took the changes for a while: those of rows gone since go.
     if (changed_.size() >= max_rows_)
         std::erase_if(changed_, [this](std::uint64_t n) { return n < rows_.front().number; });
@@ -145,8 +150,8 @@ void FrameTrace::Received(std::span<const ChunkPart> parts, std::int64_t ms)
         }
         case PartKind::Card: {
             TraceRow &row = Add(TraceDirection::Received, RowKind::Card, part.bytes, ms);
-            row.card_from = static_cast<std::uint16_t>(part.card.data() - part.bytes.data());
-            row.card_size = static_cast<std::uint16_t>(std::min<std::size_t>(part.card.size(), 0xFFFF));
+            row.card_from = static_cast<std::uint32_t>(part.card.data() - part.bytes.data());
+            row.card_size = static_cast<std::uint32_t>(part.card.size());
             break;
         }
         case PartKind::Unknown: {

@@ -61,8 +61,8 @@ struct TraceRow {
     std::string bytes;        // the row's bytes (a reply completed across chunks: whole)
     std::uint64_t answers = 0; // a reply: the number of the request it answers (0: none)
     std::int64_t latency_ms = -1; // a reply that answers: ms from its request
-    std::uint16_t card_from = 0;  // a card: where the card is in the bytes (its line end after it)
-    std::uint16_t card_size = 0;
+    std::uint32_t card_from = 0;  // a card: where the card is in the bytes (its line end after it)
+    std::uint32_t card_size = 0;
 
     bool IsRequest() const { return direction == TraceDirection::Sent; }
 };
@@ -110,6 +110,7 @@ public:
 
 private:
     TraceRow &Add(TraceDirection direction, RowKind kind, std::string_view bytes, std::int64_t ms);
+    TraceRow *Kept(std::uint64_t number);
     void Answer(TraceRow &reply);
     void Flag(std::uint64_t number, RowProblem problem);
     void FlushPartial();
@@ -129,6 +130,30 @@ private:
     std::vector<std::uint64_t> changed_;
     std::string partial_; // a frame's start, held by the cutter for its rest
     std::int64_t partial_ms_ = 0;
+};
+
+// Whole chunks into a trace, cut here by `rule` (the window's unless
+// told): for what has no console cutting them already (rovi-cli, a capture
+// read back). Times are the trace's milliseconds, the cutter's clock too.
+class ChunkFeed {
+public:
+    explicit ChunkFeed(FrameTrace &trace, ChunkCutter::ByLength rule = ChunkCutter::ByLength::Whole)
+        : trace_(trace), cutter_(rule)
+    {
+    }
+    void Sent(std::string_view bytes, std::int64_t ms)
+    {
+        cutter_.Sent(bytes);
+        trace_.Sent(bytes, ms);
+    }
+    void Received(std::string_view chunk, std::int64_t ms)
+    {
+        trace_.Received(cutter_.Cut(chunk, ChunkCutter::Clock::time_point(std::chrono::milliseconds(ms))), ms);
+    }
+
+private:
+    FrameTrace &trace_;
+    ChunkCutter cutter_;
 };
 
 // The kind of a frame sent (RawSend for bytes that are no configuration frame).

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     constexpr std::size_t kBound = 32;
     FrameTrace trace(kBound);
-    ChunkCutter cutter(data[0] % 2 ? ChunkCutter::ByLength::Scan : ChunkCutter::ByLength::Whole);
+    ChunkFeed feed(trace, data[0] % 2 ? ChunkCutter::ByLength::Scan : ChunkCutter::ByLength::Whole);
     std::int64_t ms = 0;
     std::size_t at = 1;
     while (at + 2 <= size) {
@@ -39,12 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const std::size_t length = std::min<std::size_t>(data[at], size - at - 1);
         const std::string_view bytes(reinterpret_cast<const char *>(data) + at + 1, length);
         at += 1 + length;
-        if (kind == 0) {
-            cutter.Sent(bytes);
-            trace.Sent(bytes, ms);
-        } else if (!bytes.empty()) {
-            trace.Received(cutter.Cut(bytes, ChunkCutter::Clock::time_point(std::chrono::milliseconds(ms))), ms);
-        }
+        if (kind == 0)
+            feed.Sent(bytes, ms);
+        else if (!bytes.empty())
+            feed.Received(bytes, ms);
     }
     trace.Tick(ms + FrameTrace::kReplyTimeoutMs + ChunkCutter::kHeldFor.count() + 2);
     FUZZ_CHECK(trace.Rows().size() <= kBound);

@@ -29,18 +29,17 @@ struct ProtocolFixture : ::testing::Test {
     std::int64_t now = 0;
     panel::ProtocolPage page{nullptr, [this] { return now; }};
     QTableView *table = page.findChild<QTableView *>("traceTable");
-    ChunkCutter cutter{ChunkCutter::ByLength::Whole};
+    ChunkFeed feed{page.Trace()};
 
     void Sent(const std::string &bytes, std::int64_t ms)
     {
         now = ms;
-        cutter.Sent(bytes);
-        page.Trace().Sent(bytes, ms);
+        feed.Sent(bytes, ms);
     }
     void Received(const std::string &bytes, std::int64_t ms)
     {
         now = ms;
-        page.Trace().Received(cutter.Cut(bytes, ChunkCutter::Clock::time_point(std::chrono::milliseconds(ms))), ms);
+        feed.Received(bytes, ms);
     }
     QString Shown(int row, TraceColumn column) const
     {

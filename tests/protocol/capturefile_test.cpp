@@ -75,12 +75,12 @@ TEST(CaptureWriter, WritesANewFileAndStopsAtItsBound)
     auto writer = CaptureWriter::Open(path, "2026-12-12 10:00:00.000", header.size() + 2 * line.size(), &why);
     ASSERT_TRUE(writer) << why;
     EXPECT_EQ(ReadAll(path), header); // made anew, the header at once
-    EXPECT_TRUE(writer->Append({7, false, "1"}));
-    EXPECT_TRUE(writer->Append({7, false, "1"}));
-    EXPECT_FALSE(writer->Append({8, false, "2"}));
+    EXPECT_TRUE(writer->Append(7, false, "1"));
+    EXPECT_TRUE(writer->Append(7, false, "1"));
+    EXPECT_FALSE(writer->Append(8, false, "2"));
     EXPECT_TRUE(writer->Full());
     EXPECT_FALSE(writer->Failed());
-    EXPECT_FALSE(writer->Append({9, false, "3"})); // over: nothing more goes in
+    EXPECT_FALSE(writer->Append(9, false, "3")); // over: nothing more goes in
     EXPECT_EQ(ReadAll(path), header + line + line); // written at the bound, whole lines only
 }
 
@@ -92,7 +92,7 @@ TEST(CaptureWriter, ALargeChunkGoesAsSeveralLinesOfItsTime)
     auto writer = CaptureWriter::Open(path, "now", CaptureWriter::kDefaultLimit, &why);
     ASSERT_TRUE(writer) << why;
     const std::string bytes(CaptureWriter::kMaxEntryBytes * 2 + 10, 'x');
-    ASSERT_TRUE(writer->Append({42, true, bytes}));
+    ASSERT_TRUE(writer->Append(42, true, bytes));
     ASSERT_TRUE(writer->Flush());
     const CaptureContents read = ParseCapture(ReadAll(path));
     ASSERT_EQ(read.entries.size(), 3u);

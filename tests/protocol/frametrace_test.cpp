@@ -50,16 +50,11 @@ std::string Describe(const FrameTrace &trace)
 FrameTrace Play(const std::vector<Step> &steps, std::size_t max_rows = FrameTrace::kMaxRows)
 {
     FrameTrace trace(max_rows);
-    ChunkCutter cutter(ChunkCutter::ByLength::Whole); // as the window cuts
+    ChunkFeed feed(trace); // cut as the window cuts
     for (const Step &step : steps) {
         switch (step.what) {
-        case Step::Tx:
-            cutter.Sent(step.bytes);
-            trace.Sent(step.bytes, step.ms);
-            break;
-        case Step::Rx:
-            trace.Received(cutter.Cut(step.bytes, ChunkCutter::Clock::time_point(std::chrono::milliseconds(step.ms))), step.ms);
-            break;
+        case Step::Tx: feed.Sent(step.bytes, step.ms); break;
+        case Step::Rx: feed.Received(step.bytes, step.ms); break;
         case Step::Tick: trace.Tick(step.ms); break;
         }
     }

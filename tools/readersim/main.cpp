@@ -20,6 +20,7 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -239,6 +240,12 @@ public:
     {
         if (options_.replay.empty())
             return true;
+        std::error_code size_error;
+        const auto size = std::filesystem::file_size(options_.replay, size_error);
+        if (!size_error && size > kMaxCaptureFileBytes) {
+            std::fprintf(stderr, "reader-sim: %s is larger than a capture can be\n", options_.replay.c_str());
+            return false;
+        }
         std::ifstream file(options_.replay, std::ios::binary);
         std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         CaptureContents capture = ParseCapture(text);
