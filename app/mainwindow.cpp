@@ -61,10 +61,8 @@ MainWindow::MainWindow()
     BuildMenu();
     setCentralWidget(BuildClient());
     console_ = new ReaderConsole(this, *panel_, *monitor_, link_);
-    connect(console_, &ReaderConsole::cardRead, cardTest_,
-            [this](const QByteArray &card, std::chrono::system_clock::time_point when) {
-                cardTest_->AddRead(ViewOf(card), when);
-            });
+    console_->SetCardSink(
+        [this](std::string_view card, std::chrono::system_clock::time_point when) { cardTest_->AddRead(card, when); });
     console_->SetTrace(&protocolPage_->Trace());
     captures_ = new CaptureController({this, [this] {
                                            reconnector_->Stop();

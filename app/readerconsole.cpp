@@ -276,7 +276,8 @@ void ReaderConsole::HandleChunk(const QByteArray &bytes)
             continue;
         switch (part.kind) {
         case PartKind::Card:
-            emit cardRead(QByteArray(part.card.data(), static_cast<qsizetype>(part.card.size())), now);
+            if (card_sink_)
+                card_sink_(part.card, now);
             break;
         case PartKind::Report: panel_.ApplyReport(part.frame); break;
         case PartKind::Ack: {

@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -78,6 +79,12 @@ public:
     bool LoggingToFile() const { return file_ != nullptr; }
     void FlushLogFile();
 
+    // Where each card record of a received chunk goes: the card's bytes
+    // (see ChunkCutter), valid during the call, and when its chunk came. A
+    // plain call a card: a fast line's chunk holds hundreds of them.
+    using CardSink = std::function<void(std::string_view card, std::chrono::system_clock::time_point when)>;
+    void SetCardSink(CardSink sink) { card_sink_ = std::move(sink); }
+
     // The protocol view's trace: every chunk sent and received is added to
     // it as it passes (nullptr: none).
     void SetTrace(FrameTrace *trace) { trace_ = trace; }
@@ -92,8 +99,6 @@ public:
 signals:
     // The capture ended by itself: its bound reached or its file unwritable.
     void captureEnded(const QString &why);
-    // A card record in a chunk: the card's bytes (see ChunkCutter).
-    void cardRead(const QByteArray &card, std::chrono::system_clock::time_point when);
 
 private:
     void SendFrame(const std::optional<Frame> &frame);
@@ -116,6 +121,7 @@ private:
     QTimer *reply_timer_; // one second reply time-out, single shot
     std::unique_ptr<TrafficFile> file_;
     FrameTrace *trace_ = nullptr;
+    CardSink card_sink_;
     std::unique_ptr<CaptureWriter> capture_;
     std::int64_t capture_start_ms_ = 0;
     QTimer *flush_timer_ = nullptr;

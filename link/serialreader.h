@@ -59,6 +59,9 @@ private:
     void StopLineWaiter();
 
     std::array<char, kReadBufferSize> buffer_{};
+    // The last read request filled the buffer: the line streams, and the
+    // next one rests from its first read on.
+    bool streaming_ = false;
 
     // The driver's line-error counters, first read when the port opened.
     LineErrorWatch line_errors_;

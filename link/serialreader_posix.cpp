@@ -11,6 +11,7 @@
 #include <pthread.h>
 #include <sys/ioctl.h>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 
 namespace rovi {
@@ -141,7 +142,9 @@ SerialReader::ReadEnd SerialReader::GatherRead(std::size_t &count)
 {
     const ReadPlan plan = PlanRead(device_->Timeouts());
     const auto pause = GatherPause(plan);
-    int reads = 0;
+    // A full buffer before means the line streams still: the next chunk's
+    // first read is already one of a stream.
+    int reads = std::exchange(streaming_, false) ? 1 : 0;
     bool rested = false; // after a rest the bytes are read without asking poll first
     const Clock::time_point start = Clock::now();
     Clock::time_point last_byte{};
@@ -179,7 +182,11 @@ SerialReader::ReadEnd SerialReader::GatherRead(std::size_t &count)
             count += static_cast<std::size_t>(n);
             last_byte = Clock::now();
             PostLineErrors();
-            if (count == kReadBufferSize || plan.return_on_first_bytes)
+            if (count == kReadBufferSize) {
+                streaming_ = true;
+                return ReadEnd::complete;
+            }
+            if (plan.return_on_first_bytes)
                 return ReadEnd::complete;
             // A second read in one chunk means the line is streaming: rest
             // between reads from now on (a lone card stays one wake-up).

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace rovi::panel {
 
@@ -58,7 +59,7 @@ LogView::LogView(QWidget *parent)
 
 void LogView::ResetFontCache()
 {
-    ascii_ready_ = false;
+    advances_ready_ = false;
     widest_stale_ = true;
     for (std::size_t i = 0; i < lines_.size(); ++i)
         widths_[i] = WidthOf(lines_[i]);
@@ -67,31 +68,31 @@ void LogView::ResetFontCache()
 
 void LogView::PrepareAdvances() const
 {
-    if (ascii_ready_)
+    if (advances_ready_)
         return;
     const QFontMetricsF metrics(font());
-    for (std::size_t i = 0; i < ascii_advances_.size(); ++i)
-        ascii_advances_[i] = metrics.horizontalAdvance(QChar(static_cast<char16_t>(i)));
-    ascii_ready_ = true;
+    for (std::size_t i = 0; i < latin1_advances_.size(); ++i)
+        latin1_advances_[i] = metrics.horizontalAdvance(QChar(static_cast<char16_t>(i)));
+    advances_ready_ = true;
 }
 
 qreal LogView::Advance(QChar c) const
 {
     PrepareAdvances();
-    if (static_cast<std::size_t>(c.unicode()) < ascii_advances_.size())
-        return ascii_advances_[c.unicode()];
+    if (static_cast<std::size_t>(c.unicode()) < latin1_advances_.size())
+        return latin1_advances_[c.unicode()];
     return QFontMetricsF(font()).horizontalAdvance(c);
 }
 
-qreal LogView::WidthOf(const QString &line) const
+qreal LogView::WidthOf(const LogLine &line) const
 {
-    // The logs hold ASCII: a table look-up a character.
+    // The logs hold Latin-1 for the most part: a table look-up a character.
     PrepareAdvances();
     qreal width = 0;
-    const auto *c = line.utf16();
-    const auto *end = c + line.size();
-    for (; c != end; ++c)
-        width += *c < ascii_advances_.size() ? ascii_advances_[*c] : Advance(QChar(*c));
+    for (const QChar c : line.Head())
+        width += Advance(c);
+    for (const char c : line.Body())
+        width += latin1_advances_[static_cast<unsigned char>(c)];
     return width;
 }
 
@@ -100,11 +101,11 @@ int LogView::RowHeight() const
     return QFontMetrics(font()).lineSpacing();
 }
 
-void LogView::AppendLine(const QString &line)
+void LogView::AppendLine(LogLine line)
 {
-    lines_.push_back(line);
     widths_.push_back(WidthOf(line));
     characters_ += line.size();
+    lines_.push_back(std::move(line));
     follow_ = true; // each new line is brought into view, as a memo does
     widest_ = std::max(widest_, widths_.back());
     // The line bound, and a bound on the characters kept, for long lines.
@@ -157,7 +158,11 @@ void LogView::ClearLines()
 
 QStringList LogView::Lines() const
 {
-    return QStringList(lines_.begin(), lines_.end());
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(lines_.size()));
+    for (const LogLine &line : lines_)
+        lines.append(line.ToString());
+    return lines;
 }
 
 QString LogView::toPlainText() const
@@ -305,27 +310,27 @@ void LogView::paintEvent(QPaintEvent *event)
     paint_due_ = false;
     for (int r = first_row; r <= last_row && first + r < LineCount(); ++r) {
         const int line = first + r;
-        const QString &text = lines_[static_cast<std::size_t>(line)];
+        const LogLine &text = lines_[static_cast<std::size_t>(line)];
         const int top = kMargin / 2 + r * row_height;
         // The characters in view: skip those left of it, stop past its right edge.
         int begin = 0;
         qreal x = left;
-        while (begin < text.size() && x + Advance(text[begin]) < 0)
-            x += Advance(text[begin++]);
+        while (begin < text.size() && x + Advance(text.at(begin)) < 0)
+            x += Advance(text.at(begin++));
         const qreal x_begin = x;
         int end = begin;
         while (end < text.size() && x < right_edge)
-            x += Advance(text[end++]);
+            x += Advance(text.at(end++));
         // The selected part of this row, highlighted.
         if (from != to && line >= from.line && line <= to.line) {
             const int sel_begin = line == from.line ? from.column : 0;
             const int sel_end = line == to.line ? to.column : static_cast<int>(text.size()) + 1;
             qreal sx = left;
             for (int i = 0; i < sel_begin && i < text.size(); ++i)
-                sx += Advance(text[i]);
+                sx += Advance(text.at(i));
             qreal ex = sx;
             for (int i = sel_begin; i < sel_end && i < text.size(); ++i)
-                ex += Advance(text[i]);
+                ex += Advance(text.at(i));
             if (sel_end > text.size())
                 ex += Advance(QLatin1Char(' ')); // the line's end is selected too
             painter.fillRect(QRectF(sx, top, ex - sx, row_height), pal.brush(QPalette::Highlight));
@@ -338,7 +343,7 @@ void LogView::paintEvent(QPaintEvent *event)
         if (cached == shaped_.end()) {
             // Another part of this line was in view: it is not any more.
             shaped_.erase(shaped_.lower_bound(RowKey{key.line, 0, 0}), shaped_.lower_bound(RowKey{key.line + 1, 0, 0}));
-            QStaticText shaped(text.mid(begin, end - begin));
+            QStaticText shaped(text.Mid(begin, end - begin));
             shaped.setTextFormat(Qt::PlainText);
             shaped.prepare(QTransform(), font());
             cached = shaped_.emplace(key, std::move(shaped)).first;
@@ -351,9 +356,9 @@ void LogView::paintEvent(QPaintEvent *event)
             if (sel_begin < sel_end) {
                 qreal sx = x_begin;
                 for (int i = begin; i < sel_begin; ++i)
-                    sx += Advance(text[i]);
+                    sx += Advance(text.at(i));
                 painter.setPen(pal.color(QPalette::HighlightedText));
-                painter.drawText(QPointF(sx, top + ascent), text.mid(sel_begin, sel_end - sel_begin));
+                painter.drawText(QPointF(sx, top + ascent), text.Mid(sel_begin, sel_end - sel_begin));
             }
         }
     }
@@ -365,11 +370,11 @@ LogView::Position LogView::PositionAt(const QPoint &point) const
         return {};
     const int row = std::max(0, point.y() - kMargin / 2) / std::max(1, RowHeight());
     const int line = std::clamp(TopLine() + row, 0, LineCount() - 1);
-    const QString &text = lines_[static_cast<std::size_t>(line)];
+    const LogLine &text = lines_[static_cast<std::size_t>(line)];
     qreal x = kMargin - horizontalScrollBar()->value();
     int column = 0;
     while (column < text.size()) {
-        const qreal advance = Advance(text[column]);
+        const qreal advance = Advance(text.at(column));
         if (point.x() < x + advance / 2)
             break;
         x += advance;
@@ -404,10 +409,10 @@ QString LogView::SelectedText() const
         return {};
     QString text;
     for (int line = from.line; line <= to.line && line < LineCount(); ++line) {
-        const QString &row = lines_[static_cast<std::size_t>(line)];
+        const LogLine &row = lines_[static_cast<std::size_t>(line)];
         const int begin = line == from.line ? from.column : 0;
         const int end = line == to.line ? to.column : static_cast<int>(row.size());
-        text += row.mid(begin, end - begin);
+        text += row.Mid(begin, end - begin);
         if (line != to.line)
             text += QLatin1Char('\n');
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "logline.h"
+
 #include <QAbstractScrollArea>
 #include <QStaticText>
 #include <QStringList>
@@ -35,7 +37,8 @@ class LogView : public QAbstractScrollArea {
 public:
     explicit LogView(QWidget *parent);
 
-    void AppendLine(const QString &line);
+    void AppendLine(const QString &line) { AppendLine(LogLine(line)); }
+    void AppendLine(LogLine line);
     void ClearLines();
     int LineCount() const { return static_cast<int>(lines_.size()); }
     QStringList Lines() const;
@@ -103,7 +106,7 @@ private:
     void PrepareAdvances() const;
     qreal Advance(QChar c) const;
     void DropOldest();
-    qreal WidthOf(const QString &line) const;
+    qreal WidthOf(const LogLine &line) const;
     int RowHeight() const;
     int VisibleRows() const;
     int TopLine() const;
@@ -142,7 +145,7 @@ private:
     void RepaintAll();
     std::uint64_t dropped_ = 0;             // lines dropped so far
 
-    std::deque<QString> lines_;
+    std::deque<LogLine> lines_;
     std::deque<qreal> widths_;
     qsizetype characters_ = 0;
     qreal widest_ = 0;
@@ -154,8 +157,8 @@ private:
     Throttle *scroll_bars_;
     bool syncing_ = false;
     bool follow_ = false; // showing the newest lines (a line came since the user scrolled)
-    mutable std::array<qreal, 128> ascii_advances_{};
-    mutable bool ascii_ready_ = false;
+    mutable std::array<qreal, 256> latin1_advances_{};
+    mutable bool advances_ready_ = false;
 };
 
 } // namespace rovi::panel

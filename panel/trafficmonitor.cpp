@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include <limits>
+#include <utility>
 
 namespace rovi::panel {
 
@@ -88,24 +89,23 @@ TrafficMonitor::TrafficMonitor(QWidget *client)
 
 void TrafficMonitor::Log(const TrafficLine &line)
 {
-    // A chunk's lines are hex digits and spaces (a note's are words, in
-    // UTF-8): taken as Latin-1 they need no decoding, which a flat-out line
-    // would pay on some 13,000 characters a chunk.
-    const auto text_of = [&line](const std::string &text) {
-        return line.direction == TrafficDirection::Note ? QString::fromStdString(text)
-                                                        : QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    // A chunk's lines are hex digits and its bytes, kept as Latin-1 bytes
+    // (no decoding, half the memory); a note's words are UTF-8.
+    const bool note = line.direction == TrafficDirection::Note;
+    const auto line_of = [note](QString head, const std::string &text) {
+        if (note)
+            return LogLine(head + QString::fromStdString(text));
+        return LogLine(std::move(head), QByteArray(text.data(), static_cast<qsizetype>(text.size())));
     };
-    const QString hex = text_of(line.hex);
+    QString stamp;
     if (timestamps_) {
         const QString &mark = line.direction == TrafficDirection::Sent       ? sent_mark_
                               : line.direction == TrafficDirection::Received ? received_mark_
                                                                              : QString();
-        hexLog_->AppendLine(QLatin1Char('[') + QString::fromStdString(LocalClock(line.when)) + QLatin1String("] ") +
-                            mark + hex);
-    } else {
-        hexLog_->AppendLine(hex);
+        stamp = QLatin1Char('[') + QString::fromStdString(LocalClock(line.when)) + QLatin1String("] ") + mark;
     }
-    textLog_->AppendLine(text_of(line.text));
+    hexLog_->AppendLine(line_of(std::move(stamp), line.hex));
+    textLog_->AppendLine(line_of({}, line.text));
     KeepBound();
 }
 

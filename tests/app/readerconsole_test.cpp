@@ -221,7 +221,9 @@ TEST_F(ConsoleFixture, CardNumbersAndOtherChunks)
 TEST_F(ConsoleFixture, RepliesAndCardsApartWhateverSharesAChunk)
 {
     std::vector<QByteArray> cards;
-    QObject::connect(&console, &ReaderConsole::cardRead, [&](const QByteArray &card, auto) { cards.push_back(card); });
+    console.SetCardSink([&](std::string_view card, auto) {
+        cards.push_back(QByteArray(card.data(), static_cast<qsizetype>(card.size())));
+    });
     const std::string report = "\xFE\xF1\x00\x05\x42\x01\x04\x20\x03\x45\xB4\xFF"s;
     c.queryButton->click();
     Reply(report.substr(0, 6));

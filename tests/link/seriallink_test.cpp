@@ -473,22 +473,41 @@ struct RestHookScope {
 } // namespace
 
 // On a streaming line the reader rests between reads, never longer than
-// its pause after the last byte, so no silence of the interval is missed.
+// its pause after the last byte, so no silence of the interval is missed:
+// neither in a trickle of bytes nor in a stream longer than the read buffer
+// (whose next chunks rest from their first read on), after which a lone card
+// is still a chunk of its own.
 TEST_F(LinkFixture, TheReaderRestsAtMostAPauseAfterTheLastByte)
 {
+    struct Stream {
+        std::size_t piece;
+        int pieces;
+    };
     const RestHookScope hook;
     comm.StartPort();
     const auto pause = GatherPause(PlanRead(comm.Timeouts()));
     ASSERT_GT(pause.count(), 0);
     std::string sent;
-    for (int i = 0; i < 150; ++i) { // a byte every 2 ms for about 300 ms
-        const std::string byte(1, static_cast<char>('a' + i % 26));
-        pty.Write(byte);
-        sent += byte;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    for (const Stream stream : {Stream{1, 150}, Stream{64, 160}}) { // a byte, or 64, every 2 ms
+        chunks.clear();
+        sent.clear();
+        for (int i = 0; i < stream.pieces; ++i) {
+            const std::string piece(stream.piece, static_cast<char>('a' + i % 26));
+            pty.Write(piece);
+            sent += piece;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_TRUE(WaitUntil([&] { return Received().size() == sent.size(); }));
+        EXPECT_EQ(Received(), sent);
+        for (const auto &chunk : chunks)
+            EXPECT_LE(chunk.bytes.size(), kReadBufferSize);
     }
-    ASSERT_TRUE(WaitUntil([&] { return Received().size() == sent.size(); }));
-    EXPECT_EQ(Received(), sent);
+    EXPECT_GT(chunks.size(), 2u); // 10,240 bytes: the buffer filled twice
+    Pump(300);
+    const std::size_t before = chunks.size();
+    pty.Write("12345678\r\n");
+    ASSERT_TRUE(WaitUntil([&] { return chunks.size() == before + 1; }));
+    EXPECT_EQ(chunks.back().bytes, "12345678\r\n");
     EXPECT_GT(g_rests.load(), 0);
     EXPECT_GT(g_longest_rest_us.load(), 0);
     EXPECT_LE(g_longest_rest_us.load(), std::chrono::duration_cast<std::chrono::microseconds>(pause).count());

@@ -28,6 +28,45 @@ QAccessibleTextInterface *TextOf(LogView &view)
 
 } // namespace
 
+// A line's characters, read in any piece, are those of its head followed by
+// its body's bytes taken as Latin-1, whichever part a piece falls in.
+TEST(LogLine, ReadsAsItsHeadFollowedByItsBodyAsLatin1)
+{
+    const QString head = QStringLiteral("[12:00:00.000] 收 ");
+    const QByteArray body("FE \x80\xff z", 8);
+    const QString whole = head + QString::fromLatin1(body);
+    for (const LogLine &line : {LogLine(head, body), LogLine(head), LogLine({}, body), LogLine()}) {
+        const QString expected = line.Head() + QString::fromLatin1(line.Body());
+        ASSERT_EQ(line.size(), expected.size());
+        EXPECT_EQ(line.ToString(), expected);
+        for (qsizetype i = 0; i < line.size(); ++i)
+            EXPECT_EQ(line.at(i), expected[i]) << i;
+        for (qsizetype begin = 0; begin <= line.size(); ++begin)
+            for (qsizetype length = 0; length <= line.size() + 2; ++length)
+                EXPECT_EQ(line.Mid(begin, length), expected.mid(begin, length)) << begin << ' ' << length;
+        EXPECT_EQ(line.Mid(-3, 2), QString());
+        EXPECT_EQ(line.Mid(line.size() + 5, 1), QString());
+    }
+    EXPECT_EQ(LogLine(head, body).ToString(), whole);
+    EXPECT_EQ(LogLine(head, body).at(head.size() + 3), QChar(0x80));
+    EXPECT_EQ(LogLine(head, body).at(head.size() + 4), QChar(0xff));
+}
+
+// A line of Latin-1 bytes reads, selects and copies as the same line given
+// as text.
+TEST(LogView, ALineOfLatin1BytesReadsAsTheSameText)
+{
+    LogView view(nullptr);
+    view.resize(300, 100);
+    const QString head = QStringLiteral("[12:00:00.000] 收 ");
+    view.AppendLine(LogLine(head, QByteArray("31 32 \xe9")));
+    view.AppendLine(QStringLiteral("note"));
+    EXPECT_EQ(view.Lines(), (QStringList{head + QStringLiteral("31 32 é"), QStringLiteral("note")}));
+    view.Select({0, 15}, {1, 2});
+    EXPECT_EQ(view.SelectedText(), QStringLiteral("收 31 32 é\nno"));
+    EXPECT_EQ(view.CharacterCount(), head.size() + 7 + 4);
+}
+
 TEST(LogView, KeepsItsBoundDroppingTheOldestLines)
 {
     LogView view(nullptr);
