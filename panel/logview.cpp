@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
@@ -73,6 +74,22 @@ void LogView::PrepareAdvances() const
     const QFontMetricsF metrics(font());
     for (std::size_t i = 0; i < latin1_advances_.size(); ++i)
         latin1_advances_[i] = metrics.horizontalAdvance(QChar(static_cast<char16_t>(i)));
+    // A log's rows are mostly hex digits and spaces: drawn glyph by glyph
+    // they need no shaping. Control characters and those the font lacks
+    // (another font would draw them) keep the shaped path.
+    raw_font_ = QRawFont::fromFont(font());
+    latin1_glyphs_.fill(0);
+    if (raw_font_.isValid()) {
+        for (char16_t c = 0x20; c < latin1_glyphs_.size(); ++c) {
+            if (c >= 0x7F && c < 0xA0)
+                continue;
+            const QChar ch(c);
+            quint32 glyph = 0;
+            int count = 1;
+            if (raw_font_.supportsCharacter(ch) && raw_font_.glyphIndexesForChars(&ch, 1, &glyph, &count) && count == 1)
+                latin1_glyphs_[c] = glyph;
+        }
+    }
     advances_ready_ = true;
 }
 
@@ -94,6 +111,28 @@ qreal LogView::WidthOf(const LogLine &line) const
     for (const char c : line.Body())
         width += latin1_advances_[static_cast<unsigned char>(c)];
     return width;
+}
+
+bool LogView::PlainGlyphs(const LogLine &line, int begin, int end, QGlyphRun &run) const
+{
+    PrepareAdvances();
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    glyphs.reserve(end - begin);
+    positions.reserve(end - begin);
+    qreal x = 0;
+    for (int i = begin; i < end; ++i) {
+        const char16_t c = line.at(i).unicode();
+        if (c >= latin1_glyphs_.size() || latin1_glyphs_[c] == 0)
+            return false;
+        glyphs.append(latin1_glyphs_[c]);
+        positions.append(QPointF(x, 0));
+        x += latin1_advances_[c];
+    }
+    run.setRawFont(raw_font_);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    return true;
 }
 
 int LogView::RowHeight() const
@@ -336,19 +375,25 @@ void LogView::paintEvent(QPaintEvent *event)
             painter.fillRect(QRectF(sx, top, ex - sx, row_height), pal.brush(QPalette::Highlight));
         }
         painter.setPen(pal.color(QPalette::Text));
-        // The row's shaped text is kept from the last paint while it shows
-        // the same characters: following the newest lines, most rows do.
-        const RowKey key{dropped_ + static_cast<std::uint64_t>(line), begin, end};
-        auto cached = shaped_.find(key);
-        if (cached == shaped_.end()) {
-            // Another part of this line was in view: it is not any more.
-            shaped_.erase(shaped_.lower_bound(RowKey{key.line, 0, 0}), shaped_.lower_bound(RowKey{key.line + 1, 0, 0}));
-            QStaticText shaped(text.Mid(begin, end - begin));
-            shaped.setTextFormat(Qt::PlainText);
-            shaped.prepare(QTransform(), font());
-            cached = shaped_.emplace(key, std::move(shaped)).first;
+        QGlyphRun glyphs;
+        if (PlainGlyphs(text, begin, end, glyphs)) {
+            painter.drawGlyphRun(QPointF(x_begin, top + ascent), glyphs);
+        } else {
+            // The row's shaped text is kept from the last paint while it
+            // shows the same characters: following the newest lines, most rows do.
+            const RowKey key{dropped_ + static_cast<std::uint64_t>(line), begin, end};
+            auto cached = shaped_.find(key);
+            if (cached == shaped_.end()) {
+                // Another part of this line was in view: it is not any more.
+                shaped_.erase(shaped_.lower_bound(RowKey{key.line, 0, 0}),
+                              shaped_.lower_bound(RowKey{key.line + 1, 0, 0}));
+                QStaticText shaped(text.Mid(begin, end - begin));
+                shaped.setTextFormat(Qt::PlainText);
+                shaped.prepare(QTransform(), font());
+                cached = shaped_.emplace(key, std::move(shaped)).first;
+            }
+            painter.drawStaticText(QPointF(x_begin, top), cached->second);
         }
-        painter.drawStaticText(QPointF(x_begin, top), cached->second);
         if (from != to && line >= from.line && line <= to.line) {
             // Selected characters in the highlight's text colour.
             const int sel_begin = std::max(begin, line == from.line ? from.column : 0);

@@ -3,6 +3,7 @@
 #include "logline.h"
 
 #include <QAbstractScrollArea>
+#include <QRawFont>
 #include <QStaticText>
 #include <QStringList>
 
@@ -13,6 +14,7 @@
 #include <optional>
 #include <tuple>
 
+class QGlyphRun;
 class QMenu;
 
 namespace rovi {
@@ -107,6 +109,10 @@ private:
     qreal Advance(QChar c) const;
     void DropOldest();
     qreal WidthOf(const LogLine &line) const;
+    // The glyphs of characters [begin, end) of a line from the font's own
+    // glyphs and advances, false when one of them is no printable Latin-1
+    // character the font has (the row is shaped as text then).
+    bool PlainGlyphs(const LogLine &line, int begin, int end, QGlyphRun &run) const;
     int RowHeight() const;
     int VisibleRows() const;
     int TopLine() const;
@@ -124,7 +130,7 @@ private:
         int begin, end;
         bool operator<(const RowKey &o) const { return std::tie(line, begin, end) < std::tie(o.line, o.begin, o.end); }
     };
-    std::map<RowKey, QStaticText> shaped_; // the rows in view at the last paint
+    std::map<RowKey, QStaticText> shaped_; // the shaped rows in view at the last paint
 
     // What the viewport shows (or will, once the update due paints it):
     // a refresh that only moved the newest lines up scrolls these pixels
@@ -158,6 +164,8 @@ private:
     bool syncing_ = false;
     bool follow_ = false; // showing the newest lines (a line came since the user scrolled)
     mutable std::array<qreal, 256> latin1_advances_{};
+    mutable std::array<quint32, 256> latin1_glyphs_{}; // 0: drawn as shaped text
+    mutable QRawFont raw_font_;
     mutable bool advances_ready_ = false;
 };
 

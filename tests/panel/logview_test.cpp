@@ -11,10 +11,13 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace rovi::panel;
 
@@ -238,6 +241,60 @@ TEST(LogView, ScrolledRefreshesShowWhatAWholeRepaintShows)
     }
     EXPECT_EQ(view.Lines().back(), QStringLiteral("line %1 %2").arg(next - 1).arg(QString((next - 1) % 7, QLatin1Char('#'))));
     EXPECT_GE(compared, 6); // many refreshes took the short way, and each was looked at
+}
+
+// Where the ink of a dark-on-light image is: its bounding box and how many
+// pixels are darker than half.
+struct Ink {
+    QRect box;
+    int pixels = 0;
+};
+Ink InkOf(const QImage &image)
+{
+    Ink ink;
+    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
+    for (int y = 0; y < gray.height(); ++y)
+        for (int x = 0; x < gray.width(); ++x)
+            if (gray.constScanLine(y)[x] < 128) {
+                ink.box |= QRect(x, y, 1, 1);
+                ++ink.pixels;
+            }
+    return ink;
+}
+
+// Each row shows its characters where the text would be drawn: a row of hex
+// (drawn glyph by glyph), a time-stamped one and a note (shaped as text)
+// have the ink of the same text drawn by a painter on the same baseline.
+TEST(LogView, RowsShowTheirTextOnItsBaseline)
+{
+    for (const LogLine &line : {LogLine({}, "31 32 33 34 0D 0A FE F1 AB cd"),
+                                LogLine(QStringLiteral("[12:00:00.000] 收 "), "31 32 0D 0A"),
+                                LogLine(QStringLiteral("设置成功 (OK)"))}) {
+        LogView view(nullptr);
+        view.resize(400, 80);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        view.AppendLine(line);
+        rovi::test::Pump(LogView::kRefreshMs + 20);
+        const QImage shown = view.viewport()->grab().toImage();
+        QImage drawn(shown.size(), QImage::Format_RGB32);
+        drawn.fill(view.palette().color(QPalette::Base));
+        {
+            QPainter painter(&drawn);
+            painter.setFont(view.font());
+            painter.setPen(view.palette().color(QPalette::Text));
+            painter.drawText(QPointF(LogView::kTextMargin, LogView::kTextMargin / 2 + QFontMetrics(view.font()).ascent()),
+                             line.ToString());
+        }
+        const Ink want = InkOf(drawn);
+        const Ink got = InkOf(shown);
+        ASSERT_GT(want.pixels, 20) << line.ToString().toStdString();
+        EXPECT_LE(std::abs(got.box.top() - want.box.top()), 1) << line.ToString().toStdString();
+        EXPECT_LE(std::abs(got.box.bottom() - want.box.bottom()), 1) << line.ToString().toStdString();
+        EXPECT_LE(std::abs(got.box.left() - want.box.left()), 1) << line.ToString().toStdString();
+        EXPECT_LE(std::abs(got.box.right() - want.box.right()), 2) << line.ToString().toStdString();
+        EXPECT_NEAR(got.pixels, want.pixels, want.pixels / 10) << line.ToString().toStdString();
+    }
 }
 
 // A long log's slider no longer moves by a pixel a line: the bar keeps its
