@@ -267,6 +267,9 @@ Ink InkOf(const QImage &image)
 // have the ink of the same text drawn by a painter on the same baseline.
 TEST(LogView, RowsShowTheirTextOnItsBaseline)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Wine's offscreen platform has no fonts to draw text with";
+#endif
     for (const LogLine &line : {LogLine({}, "31 32 33 34 0D 0A FE F1 AB cd"),
                                 LogLine(QStringLiteral("[12:00:00.000] 收 "), "31 32 0D 0A"),
                                 LogLine(QStringLiteral("设置成功 (OK)"))}) {
