@@ -118,6 +118,30 @@ def rss_bytes(pid):
     return int(open(f'/proc/{pid}/statm').read().split()[1]) * PAGE
 
 
+def threads(pid):
+    """Per thread: name, CPU ns run and times it was switched in (schedstat)."""
+    seen = {}
+    for tid in os.listdir(f'/proc/{pid}/task'):
+        try:
+            name = open(f'/proc/{pid}/task/{tid}/comm').read().strip()
+            ran, _, switched_in = map(int, open(f'/proc/{pid}/task/{tid}/schedstat').read().split())
+        except OSError:
+            continue
+        seen[tid] = (name, ran, switched_in)
+    return seen
+
+
+def thread_lines(before, after, seconds):
+    """Each thread's ms of CPU and wake-ups a second between two looks, by name."""
+    by_name = {}
+    for tid, (name, ran, woke) in after.items():
+        ran0, woke0 = before.get(tid, (name, 0, 0))[1:]
+        ms, wakes = by_name.get(name, (0.0, 0.0))
+        by_name[name] = (ms + (ran - ran0) / 1e6 / seconds, wakes + (woke - woke0) / seconds)
+    return ', '.join(f'{name} {ms:.2f} ms/s {wakes:.0f} wakes/s'
+                     for name, (ms, wakes) in sorted(by_name.items(), key=lambda kv: -kv[1][0]) if ms >= 0.01)
+
+
 def holds(pid, path):
     real = os.path.realpath(path)
     try:
@@ -222,6 +246,7 @@ def feed(term, rate, seconds, pings, window, samples):
 
 
 PERF = None  # --perf FOLDER: the tool's profile while each stream runs
+THREADS = False  # --threads: the tool's CPU and wake-ups per thread while each stream runs
 
 
 def run(kind, display, stream, rate, seconds, scratch, xvfb_pid):
@@ -245,7 +270,10 @@ def run(kind, display, stream, rate, seconds, scratch, xvfb_pid):
             data = os.path.join(PERF, 'tool-%s.data' % ''.join(c if c.isalnum() else '-' for c in stream))
             perf = subprocess.Popen(['perf', 'record', '-F', '499', '-g', '-o', data, '-p', str(proc.pid)],
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        watch_threads = THREADS and kind == 'tool'
+        tasks0, fed_at = (threads(proc.pid) if watch_threads else None), time.monotonic()
         sent = feed(term, rate, seconds, pings, window, samples)
+        per_thread = thread_lines(tasks0, threads(proc.pid), time.monotonic() - fed_at) if watch_threads else None
         if perf:
             perf.send_signal(signal.SIGINT)
             perf.wait(30)
@@ -262,7 +290,8 @@ def run(kind, display, stream, rate, seconds, scratch, xvfb_pid):
         late = sorted((s if s is not None else 2.0) for s in samples)
         p95 = late[int(0.95 * (len(late) - 1))] if late else float('nan')
         return dict(kind=kind, stream=stream, sent=sent, cpu=cpu1 - cpu0, xcpu=x1 - x0, rss=rss1 - rss0, p95=p95,
-                    missed=sum(1 for s in samples if s is None), pings=len(samples), drained=drained)
+                    missed=sum(1 for s in samples if s is None), pings=len(samples), drained=drained,
+                    per_thread=per_thread)
     finally:
         proc.terminate()
         try:
@@ -273,7 +302,7 @@ def run(kind, display, stream, rate, seconds, scratch, xvfb_pid):
 
 
 def main():
-    global TOOL, PERF
+    global TOOL, PERF, THREADS
     parser = argparse.ArgumentParser()
     parser.add_argument('--tool', required=True)
     parser.add_argument('--seconds', type=float, default=30)
@@ -282,9 +311,12 @@ def main():
     parser.add_argument('--streams', default='0,1,2,3', help='which of the four streams, by index')
     parser.add_argument('--runs', type=int, default=5, help='runs of each program per stream, alternating')
     parser.add_argument('--perf', help='a folder for perf profiles of the tool, one a stream (perf report -i …)')
+    parser.add_argument('--threads', action='store_true',
+                        help="the tool's CPU and wake-ups per thread while each stream runs (/proc schedstat)")
     args = parser.parse_args()
     TOOL = args.tool
     PERF = args.perf
+    THREADS = args.threads
     display = ':%d' % (90 + os.getpid() % 9)
     xvfb = subprocess.Popen(['Xvfb', display, '-screen', '0', '1280x1024x24', '-ac', '-nolisten', 'tcp'],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -315,6 +347,8 @@ def main():
                           f"ping p95 {1000 * r['p95']:7.1f} ms ({r['missed']}/{r['pings']} unanswered in 2 s)  "
                           f"drained {'%.1f s' % r['drained'] if r['drained'] is not None else 'not within 300 s'}",
                           flush=True)
+                    if r['per_thread']:
+                        print(f"{'':30} {'':8} per thread while fed: {r['per_thread']}", flush=True)
         if len(kinds) == 2:
             print(f'\nratios (this tool / CuteCom, CPU per MB): the median of {args.runs} alternating runs each, '
                   'and the spread of the runs side by side (min … max)')
