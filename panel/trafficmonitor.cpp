@@ -65,6 +65,11 @@ TrafficMonitor::TrafficMonitor(QWidget *client)
     receiveCounter_->setObjectName(QStringLiteral("receiveCounter"));
     receiveCounter_->setGeometry(Placed(701, 404, 59, 21));
     receiveCounter_->setReadOnly(true);
+    // Its text is laid out anew with every count: digits need no shaping.
+    // Only the strategy is set: the rest of the font is the window's.
+    QFont digits;
+    digits.setStyleStrategy(QFont::PreferNoShaping);
+    receiveCounter_->setFont(digits);
     ShowCount();
 
     clearButton_ = new QPushButton(this);

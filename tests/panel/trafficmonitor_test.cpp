@@ -4,6 +4,7 @@
 #include "panel/trafficmonitor.h"
 #include "protocol/hexstr.h"
 
+#include <QLineEdit>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -86,6 +87,27 @@ INSTANTIATE_TEST_SUITE_P(Chunks, LogsDropTogether,
                                          PairCase{"a_hundred_bytes", 100, 200, 260, false},
                                          PairCase{"full_reads", 4096, 100000, 1500, true}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// The counter's digits skip shaping, in the window's font whatever it is.
+TEST(ReceiveCounter, ShowsItsDigitsInTheWindowsFont)
+{
+    QWidget window;
+    QFont font(QStringLiteral("DejaVu Serif"));
+    font.setPointSize(12);
+    font.setBold(true);
+    window.setFont(font);
+    TrafficMonitor monitor(&window);
+    const auto *counter = monitor.findChild<QLineEdit *>(QStringLiteral("receiveCounter"));
+    ASSERT_NE(counter, nullptr);
+    for (int size : {12, 9}) {
+        font.setPointSize(size);
+        window.setFont(font);
+        EXPECT_EQ(counter->font().family(), font.family());
+        EXPECT_EQ(counter->font().pointSize(), size);
+        EXPECT_TRUE(counter->font().bold());
+        EXPECT_TRUE(counter->font().styleStrategy() & QFont::PreferNoShaping);
+    }
+}
 
 TEST(ReceiveCounter, WrapsAsA32BitCountShownSigned)
 {
