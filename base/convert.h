@@ -24,7 +24,17 @@ std::int32_t StrToIntDef(std::string_view text, std::int32_t fallback);
 std::string IntToHex2(std::int32_t value);
 
 // The value of a hexadecimal digit of either case, or -1 for any other character.
-int HexDigitValue(char c);
+// Inline: every received byte meets it (the text log, the card rule).
+constexpr int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
 
 // Removes every leading and trailing character of code 0x20 or below.
 std::string_view Trim(std::string_view text);

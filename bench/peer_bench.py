@@ -3,7 +3,7 @@
 Debian), each under Xvfb on its own pseudo-terminal, fed the same streams.
 
 For each stream and program it prints the CPU time the program used per MB
-received (from /proc, not wall time), its memory growth per received byte,
+received (its CPU clock, not wall time), its memory growth per received byte,
 how fast its window answers (X _NET_WM_PING round trips every 100 ms while
 the stream runs: Qt answers them on the window thread), and how long it took
 to take in all of the stream after the feeder stopped. Run it through
@@ -109,7 +109,19 @@ def find_window(display, pid, name, timeout=15):
 
 # ---- processes ----
 
+LIBC = ctypes.CDLL(None, use_errno=True)
+
+
 def cpu_seconds(pid):
+    """The process's CPU time to the nanosecond, its ended threads' included
+    (its CPU clock). /proc's utime + stime count whole 10 ms ticks, which at
+    a reader's pace is a tenth of a run's figure."""
+    clock = ctypes.c_int()
+    if LIBC.clock_getcpuclockid(pid, ctypes.byref(clock)) == 0:
+        try:
+            return time.clock_gettime(clock.value)
+        except OSError:
+            pass
     fields = open(f'/proc/{pid}/stat').read().rsplit(')', 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / CLK_TCK  # utime + stime
 

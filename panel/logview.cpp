@@ -32,7 +32,9 @@ constexpr int kMargin = LogView::kTextMargin;
 
 LogView::LogView(QWidget *parent)
     : QAbstractScrollArea(parent), refresh_(new Throttle(this, kRefreshMs, [this] { Refresh(); })),
-      scroll_bars_(new Throttle(this, kScrollBarMs, [this] { SyncScrollBars(); }))
+      // Lines coming steadily bring the bars up to date with one of their own
+      // repaints rather than a wake-up a second of the bars' own.
+      scroll_bars_(new Throttle(this, kScrollBarMs, [this] { SyncScrollBars(); }, Throttle::Held::RunWithLaterRequest))
 {
     InstallLogViewAccessibility();
     setVerticalScrollBar(new QuietScrollBar(Qt::Vertical, this));

@@ -3,6 +3,7 @@
 #include "logview.h"
 
 #include "base/localtime.h"
+#include "ui/keptpanelstyle.h"
 #include "ui/retranslate.h"
 #include "ui/throttle.h"
 
@@ -70,6 +71,11 @@ TrafficMonitor::TrafficMonitor(QWidget *client)
     QFont digits;
     digits.setStyleStrategy(QFont::PreferNoShaping);
     receiveCounter_->setFont(digits);
+    // Each count repaints the whole box: its frame, which stays the same,
+    // comes from a kept picture.
+    auto *kept_panel = new KeptPanelStyle;
+    kept_panel->setParent(receiveCounter_);
+    receiveCounter_->setStyle(kept_panel);
     ShowCount();
 
     clearButton_ = new QPushButton(this);

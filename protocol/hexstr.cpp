@@ -63,11 +63,14 @@ std::string HexDigitChar(unsigned char byte)
 
 std::string TextLine(std::string_view bytes)
 {
-    std::string line;
-    line.reserve(bytes.size());
-    for (char c : bytes)
-        if (IsHexDigit(c))
-            line.push_back(c);
+    // Each byte is written; only a hex digit moves the end past it.
+    std::string line(bytes.size(), '\0');
+    char *end = line.data();
+    for (const char c : bytes) {
+        *end = c;
+        end += IsHexDigit(c) ? 1 : 0;
+    }
+    line.resize(static_cast<std::size_t>(end - line.data()));
     return line;
 }
 

@@ -6,8 +6,8 @@
 
 namespace rovi {
 
-Throttle::Throttle(QObject *parent, int period_ms, std::function<void()> action)
-    : QObject(parent), period_ms_(period_ms), timer_(new QTimer(this)), action_(std::move(action))
+Throttle::Throttle(QObject *parent, int period_ms, std::function<void()> action, Held held)
+    : QObject(parent), period_ms_(period_ms), held_(held), timer_(new QTimer(this)), action_(std::move(action))
 {
     timer_->setSingleShot(true);
     connect(timer_, &QTimer::timeout, this, [this] { Run(); });
@@ -20,6 +20,15 @@ bool Throttle::Holding() const
 
 void Throttle::Request()
 {
+    if (held_ == Held::RunWithLaterRequest) {
+        if (!Holding()) {
+            timer_->stop();
+            Run();
+        } else {
+            timer_->start(period_ms_); // put off by each request until they stop
+        }
+        return;
+    }
     if (timer_->isActive())
         return; // already due at the period's end
     if (!Holding()) {

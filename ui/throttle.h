@@ -17,7 +17,13 @@ namespace rovi {
 
 class Throttle : public QObject {
 public:
-    Throttle(QObject *parent, int period_ms, std::function<void()> action);
+    // When a request held back by the period runs: at the period's end (a
+    // timer wakes for it), or with the first request after the period ends,
+    // so that a steady run of requests never wakes the thread on its own
+    // account; when no request follows, a period after the last one.
+    enum class Held { RunAtPeriodEnd, RunWithLaterRequest };
+
+    Throttle(QObject *parent, int period_ms, std::function<void()> action, Held held = Held::RunAtPeriodEnd);
 
     void Request();
     // True within a period of the last run: a request now waits for its end.
@@ -27,6 +33,7 @@ private:
     void Run();
 
     int period_ms_;
+    Held held_;
     QTimer *timer_;
     QElapsedTimer since_run_;
     std::function<void()> action_;

@@ -358,3 +358,24 @@ TEST(Throttle, RunsAtOnceThenOnceAtTheEndOfABurst)
     EXPECT_EQ(runs, 3); // a period after the last run: at once again
 }
 
+TEST(Throttle, HeldForALaterRequestRunsWithTheFirstAfterThePeriod)
+{
+    constexpr int kPeriod = 1000;
+    int runs = 0;
+    rovi::Throttle throttle(nullptr, kPeriod, [&] { ++runs; }, rovi::Throttle::Held::RunWithLaterRequest);
+    throttle.Request();
+    EXPECT_EQ(runs, 1);
+    QTest::qWait(kPeriod * 6 / 10);
+    throttle.Request(); // within the period: held, and puts off the timer a whole period
+    EXPECT_EQ(runs, 1);
+    QTest::qWait(kPeriod * 6 / 10);
+    EXPECT_EQ(runs, 1) << "no timer of its own while requests keep coming";
+    throttle.Request(); // the period since the last run is over: runs with this request
+    EXPECT_EQ(runs, 2);
+    throttle.Request(); // held again; no request follows it
+    QTest::qWait(kPeriod * 2);
+    EXPECT_EQ(runs, 3); // it ran a period after the last request
+    QTest::qWait(kPeriod / 2);
+    EXPECT_EQ(runs, 3);
+}
+
