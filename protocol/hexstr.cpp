@@ -2,6 +2,9 @@
 
 #include "base/convert.h"
 
+#include <array>
+#include <cstring>
+
 namespace rovi {
 
 namespace {
@@ -15,6 +18,22 @@ unsigned Nibble(char c)
 {
     return static_cast<unsigned>(HexDigitValue(c));
 }
+
+// Tables for the logs' lines, which meet every received byte.
+constexpr auto kHexPairs = [] {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    std::array<std::array<char, 2>, 256> pairs{};
+    for (std::size_t b = 0; b < pairs.size(); ++b)
+        pairs[b] = {kDigits[b >> 4], kDigits[b & 0xF]};
+    return pairs;
+}();
+
+constexpr auto kIsHexDigit = [] {
+    std::array<unsigned char, 256> is{};
+    for (std::size_t c = 0; c < is.size(); ++c)
+        is[c] = HexDigitValue(static_cast<char>(c)) >= 0 ? 1 : 0;
+    return is;
+}();
 
 } // namespace
 
@@ -40,16 +59,13 @@ ByteString HexToBytes(std::string_view text)
 
 std::string HexLine(std::string_view bytes)
 {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string line;
     if (bytes.empty())
         return line;
     line.resize(bytes.size() * 3 - 1, ' ');
     char *out = line.data();
     for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        out[0] = kDigits[b >> 4];
-        out[1] = kDigits[b & 0xF];
+        std::memcpy(out, kHexPairs[static_cast<unsigned char>(c)].data(), 2);
         out += 3; // past the space, which is already there
     }
     return line;
@@ -68,7 +84,7 @@ std::string TextLine(std::string_view bytes)
     char *end = line.data();
     for (const char c : bytes) {
         *end = c;
-        end += IsHexDigit(c) ? 1 : 0;
+        end += kIsHexDigit[static_cast<unsigned char>(c)];
     }
     line.resize(static_cast<std::size_t>(end - line.data()));
     return line;

@@ -61,4 +61,9 @@ TEST(TextLine, KeepsOnlyHexDigitCharactersInCase)
     EXPECT_EQ(HexDigitChar('g'), "");
     EXPECT_EQ(HexDigitChar('F'), "F");
     EXPECT_EQ(HexDigitChar(0xC6), "");
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all.push_back(static_cast<char>(b));
+    EXPECT_EQ(TextLine(all), "0123456789ABCDEFabcdef");
+    EXPECT_EQ(HexLine(all.substr(0x9E, 4)), "9E 9F A0 A1");
 }
