@@ -9,11 +9,6 @@ namespace rovi {
 
 namespace {
 
-bool IsHexDigit(char c)
-{
-    return HexDigitValue(c) >= 0;
-}
-
 unsigned Nibble(char c)
 {
     return static_cast<unsigned>(HexDigitValue(c));
@@ -34,6 +29,12 @@ constexpr auto kIsHexDigit = [] {
         is[c] = HexDigitValue(static_cast<char>(c)) >= 0 ? 1 : 0;
     return is;
 }();
+
+// 1 for a hex digit of either case, 0 for any other byte.
+unsigned char IsHexDigit(char c)
+{
+    return kIsHexDigit[static_cast<unsigned char>(c)];
+}
 
 } // namespace
 
@@ -84,7 +85,7 @@ std::string TextLine(std::string_view bytes)
     char *end = line.data();
     for (const char c : bytes) {
         *end = c;
-        end += kIsHexDigit[static_cast<unsigned char>(c)];
+        end += IsHexDigit(c);
     }
     line.resize(static_cast<std::size_t>(end - line.data()));
     return line;
