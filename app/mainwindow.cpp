@@ -61,8 +61,8 @@ MainWindow::MainWindow()
     BuildMenu();
     setCentralWidget(BuildClient());
     console_ = new ReaderConsole(this, *panel_, *monitor_, link_);
-    console_->SetCardSink(
-        [this](std::string_view card, std::chrono::system_clock::time_point when) { cardTest_->AddRead(card, when); });
+    console_->SetCardSink([this](std::string_view card, std::chrono::system_clock::time_point when,
+                                 std::uint32_t reads) { cardTest_->AddRead(card, when, reads); });
     console_->SetTrace(&protocolPage_->Trace());
     captures_ = new CaptureController({this, [this] {
                                            reconnector_->Stop();

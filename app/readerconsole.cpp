@@ -271,14 +271,18 @@ void ReaderConsole::HandleChunk(const QByteArray &bytes)
         reply_timer_->stop();
         raw_sent_ = false;
     }
-    for (const ChunkPart &part : parts) {
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const ChunkPart &part = parts[i];
         if (replies_taken_ && part.IsReply())
             continue;
         switch (part.kind) {
-        case PartKind::Card:
+        case PartKind::Card: {
+            const std::size_t run = SameCardRun(parts.subspan(i));
             if (card_sink_)
-                card_sink_(part.card, now);
+                card_sink_(part.card, now, static_cast<std::uint32_t>(run));
+            i += run - 1;
             break;
+        }
         case PartKind::Report: panel_.ApplyReport(part.frame); break;
         case PartKind::Ack: {
             const bool reset = std::exchange(reset_sent_, false);

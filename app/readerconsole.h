@@ -79,10 +79,12 @@ public:
     bool LoggingToFile() const { return file_ != nullptr; }
     void FlushLogFile();
 
-    // Where each card record of a received chunk goes: the card's bytes
-    // (see ChunkCutter), valid during the call, and when its chunk came. A
-    // plain call a card: a fast line's chunk holds hundreds of them.
-    using CardSink = std::function<void(std::string_view card, std::chrono::system_clock::time_point when)>;
+    // Where the card records of a received chunk go: the card's bytes (see
+    // ChunkCutter), valid during the call, when its chunk came, and how many
+    // records of that card follow one another there. A plain call a run of
+    // one card: a fast line's chunk holds hundreds of records.
+    using CardSink = std::function<void(std::string_view card, std::chrono::system_clock::time_point when,
+                                        std::uint32_t reads)>;
     void SetCardSink(CardSink sink) { card_sink_ = std::move(sink); }
 
     // The protocol view's trace: every chunk sent and received is added to

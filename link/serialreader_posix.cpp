@@ -217,9 +217,9 @@ SerialReader::ReadEnd SerialReader::GatherRead(std::size_t &count)
 void SerialReader::Body()
 {
     StartLineWaiter();
+    // Each read request's first wait looks at the close event too, so the
+    // loop asks nothing of its own between chunks.
     for (;;) {
-        if (close_event_->IsSignalled())
-            break;
         std::size_t count = 0;
         const ReadEnd end = GatherRead(count);
         if (end == ReadEnd::complete) {

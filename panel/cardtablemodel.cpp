@@ -38,9 +38,9 @@ CardTableModel::CardTableModel(QObject *parent, Now now)
     connect(ageing_, &QTimer::timeout, this, [this] { Refresh(); });
 }
 
-void CardTableModel::AddRead(std::string_view card, Clock::time_point when)
+void CardTableModel::AddRead(std::string_view card, Clock::time_point when, std::uint32_t reads)
 {
-    tally_.Add(card, when);
+    tally_.Add(card, when, reads);
     if (!live_)
         return; // counted; the views are told when they are shown
     const int rows = static_cast<int>(tally_.Size());

@@ -39,7 +39,8 @@ public:
 
     explicit CardTableModel(QObject *parent, Now now = {});
 
-    void AddRead(std::string_view card, Clock::time_point when);
+    // `reads` reads of one card at `when` (CardTally::Add).
+    void AddRead(std::string_view card, Clock::time_point when, std::uint32_t reads = 1);
     // 清空: a new test from now.
     void Clear();
     void SetLeaveAfter(std::chrono::milliseconds after);

@@ -33,7 +33,10 @@ public:
     explicit CardTestPage(QWidget *parent, CardTableModel::Now now = {});
 
     CardTableModel &Model() { return *model_; }
-    void AddRead(std::string_view card, CardTableModel::Clock::time_point when) { model_->AddRead(card, when); }
+    void AddRead(std::string_view card, CardTableModel::Clock::time_point when, std::uint32_t reads = 1)
+    {
+        model_->AddRead(card, when, reads);
+    }
     // The table as a CSV file (CardsCsv); false with the reason when it
     // cannot be written.
     bool ExportTo(const QString &path, QString *why);

@@ -39,18 +39,22 @@ CardTally::TimePoint CardTally::Later(TimePoint when)
     return now_;
 }
 
-std::optional<std::size_t> CardTally::Add(std::string_view card, TimePoint when)
+std::optional<std::size_t> CardTally::Add(std::string_view card, TimePoint when, std::uint32_t reads)
 {
+    if (reads == 0) { // nothing to count
+        const auto found = rows_.find(card);
+        return found == rows_.end() ? std::nullopt : std::optional<std::size_t>(found->second);
+    }
     when = Later(when);
-    ++total_reads_;
+    total_reads_ += reads;
     std::uint32_t row = kNone;
     if (const auto found = rows_.find(card); found != rows_.end())
         row = found->second;
     else
         row = NewCard(card, when);
     if (row == kNone) {
-        ++unlisted_reads_;
-        CountInSecond(kNone, when);
+        unlisted_reads_ += reads;
+        CountInSecond(kNone, when, reads);
     } else {
         Card &c = cards_[row];
         if (c.reads > 0) {
@@ -62,7 +66,9 @@ std::optional<std::size_t> CardTally::Add(std::string_view card, TimePoint when)
                 ++c.present_gaps;
             }
         }
-        ++c.reads;
+        // The reads after the first come at the same time: gaps of nothing.
+        c.present_gaps += reads - 1;
+        c.reads += reads;
         c.last = when;
         c.left = false;
         // To the newest end of the order of last reads.
@@ -73,7 +79,7 @@ std::optional<std::size_t> CardTally::Add(std::string_view card, TimePoint when)
             oldest_present_ = next == kNone ? row : next;
         else if (oldest_present_ == kNone)
             oldest_present_ = row;
-        CountInSecond(row, when);
+        CountInSecond(row, when, reads);
         Changed(row);
     }
     ExpireMinute();
@@ -97,24 +103,24 @@ std::uint32_t CardTally::NewCard(std::string_view card, TimePoint when)
     return row;
 }
 
-void CardTally::CountInSecond(std::uint32_t row, TimePoint when)
+void CardTally::CountInSecond(std::uint32_t row, TimePoint when, std::uint32_t reads)
 {
     const std::int64_t second = SecondOf(when);
     if (minute_.empty() || minute_.back().index != second)
         minute_.push_back(Second{second, 0, {}});
     Second &now = minute_.back();
-    ++now.total;
+    now.total += reads;
     if (row == kNone)
         return;
     Place &place = places_[row];
     if (place.second == second) {
-        ++now.reads[place.slot].second;
+        now.reads[place.slot].second += reads;
     } else {
         place.second = second;
         place.slot = static_cast<std::uint32_t>(now.reads.size());
-        now.reads.emplace_back(row, 1);
+        now.reads.emplace_back(row, reads);
     }
-    ++cards_[row].last_minute;
+    cards_[row].last_minute += reads;
 }
 
 void CardTally::Unlink(std::uint32_t row)

@@ -51,11 +51,13 @@ public:
 
     explicit CardTally(TimePoint start);
 
-    // One read of `card` (its bytes, a card record ChunkCutter found) at `when`. Returns
-    // the card's row, or nothing when the card is new and the table full.
-    // A time before the latest one given counts as the latest: the tally's
+    // `reads` reads of `card` (its bytes, a card record ChunkCutter found) at
+    // `when`, as many calls with one read each would count them (a reader in
+    // a read mode sends one card many times in one chunk). Returns the
+    // card's row, or nothing when the card is new and the table full. A
+    // time before the latest one given counts as the latest: the tally's
     // clock never runs back.
-    std::optional<std::size_t> Add(std::string_view card, TimePoint when);
+    std::optional<std::size_t> Add(std::string_view card, TimePoint when, std::uint32_t reads = 1);
     // Time passes without reads: reads leave the last minute, cards leave.
     void Advance(TimePoint now);
     // The leave time; every card's state is looked at again at `now`.
@@ -109,7 +111,7 @@ private:
 
     TimePoint Later(TimePoint when);
     std::uint32_t NewCard(std::string_view card, TimePoint when);
-    void CountInSecond(std::uint32_t row, TimePoint when);
+    void CountInSecond(std::uint32_t row, TimePoint when, std::uint32_t reads);
     void Unlink(std::uint32_t row);
     void LinkNewest(std::uint32_t row);
     void Changed(std::uint32_t row);

@@ -1,6 +1,7 @@
 #include "chunkcutter.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 namespace rovi {
@@ -16,19 +17,27 @@ std::uint8_t ByteAt(std::string_view bytes, std::size_t at)
     return static_cast<std::uint8_t>(bytes[at]);
 }
 
-bool IsPrintable(char c)
-{
-    return c >= 0x20 && c <= 0x7E;
-}
+// What a card record's bytes may be, a byte's bits in one look-up.
+enum CardByte : std::uint8_t { kPrintable = 1, kAlphanumeric = 2, kLineEnd = 4 };
 
-bool IsAlphanumeric(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
+constexpr std::array<std::uint8_t, 256> kCardBytes = [] {
+    std::array<std::uint8_t, 256> classes{};
+    for (int c = 0x20; c <= 0x7E; ++c)
+        classes[c] = kPrintable;
+    for (int c = '0'; c <= '9'; ++c)
+        classes[c] |= kAlphanumeric;
+    for (int c = 'A'; c <= 'Z'; ++c)
+        classes[c] |= kAlphanumeric;
+    for (int c = 'a'; c <= 'z'; ++c)
+        classes[c] |= kAlphanumeric;
+    classes['\r'] = kLineEnd;
+    classes['\n'] = kLineEnd;
+    return classes;
+}();
 
-bool IsLineEnd(char c)
+std::uint8_t ClassOf(std::string_view bytes, std::size_t at)
 {
-    return c == '\r' || c == '\n';
+    return kCardBytes[ByteAt(bytes, at)];
 }
 
 bool HasReportShape(std::string_view frame)
@@ -58,14 +67,14 @@ std::size_t CardRecordAt(std::string_view chunk, std::size_t at, std::string_vie
             return 0;
         end = at + kStandardCardSize;
     } else {
-        bool alphanumeric = false;
-        for (; end < chunk.size() && IsPrintable(chunk[end]); ++end)
-            alphanumeric = alphanumeric || IsAlphanumeric(chunk[end]);
-        if (!alphanumeric)
+        std::uint8_t seen = 0;
+        for (std::uint8_t c; end < chunk.size() && ((c = ClassOf(chunk, end)) & kPrintable) != 0; ++end)
+            seen |= c;
+        if ((seen & kAlphanumeric) == 0)
             return 0;
     }
     card = chunk.substr(at, end - at);
-    while (end < chunk.size() && IsLineEnd(chunk[end]))
+    while (end < chunk.size() && (ClassOf(chunk, end) & kLineEnd) != 0)
         ++end;
     return end - at;
 }
@@ -252,6 +261,17 @@ std::size_t ChunkCutter::CardAt(std::string_view chunk, std::size_t at)
     if (size != 0)
         Add(PartKind::Card, chunk.substr(at, size), card);
     return size;
+}
+
+std::size_t SameCardRun(std::span<const ChunkPart> parts)
+{
+    if (parts.empty() || parts.front().kind != PartKind::Card)
+        return 0;
+    const std::string_view card = parts.front().card;
+    std::size_t run = 1;
+    while (run < parts.size() && parts[run].kind == PartKind::Card && parts[run].card == card)
+        ++run;
+    return run;
 }
 
 } // namespace rovi

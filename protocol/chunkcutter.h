@@ -55,6 +55,11 @@ struct ChunkPart {
     bool IsReply() const { return kind == PartKind::Report || kind == PartKind::BadReport || kind == PartKind::Ack; }
 };
 
+// How many parts from the first on are records of the first part's card, one
+// after another: 1 or more when the first is a Card, else 0. A steady line's
+// chunk is mostly such runs, which a tally counts in one step.
+std::size_t SameCardRun(std::span<const ChunkPart> parts);
+
 class ChunkCutter {
 public:
     using Clock = std::chrono::steady_clock;

@@ -217,12 +217,13 @@ TEST_F(ConsoleFixture, CardNumbersAndOtherChunks)
 // Replies and cards apart, whatever shares a chunk: each chunk is one line
 // of the logs, a reply in it is applied as one alone would be, a card in it
 // is one read, and a reply split over chunks with a card between its parts
-// is found within the command's time-out.
+// is found within the command's time-out. One card's records one after
+// another come as one run.
 TEST_F(ConsoleFixture, RepliesAndCardsApartWhateverSharesAChunk)
 {
-    std::vector<QByteArray> cards;
-    console.SetCardSink([&](std::string_view card, auto) {
-        cards.push_back(QByteArray(card.data(), static_cast<qsizetype>(card.size())));
+    std::vector<std::pair<QByteArray, std::uint32_t>> cards;
+    console.SetCardSink([&](std::string_view card, auto, std::uint32_t reads) {
+        cards.emplace_back(QByteArray(card.data(), static_cast<qsizetype>(card.size())), reads);
     });
     const std::string report = "\xFE\xF1\x00\x05\x42\x01\x04\x20\x03\x45\xB4\xFF"s;
     c.queryButton->click();
@@ -238,10 +239,12 @@ TEST_F(ConsoleFixture, RepliesAndCardsApartWhateverSharesAChunk)
     EXPECT_EQ(Lines(mc.hexLog), 4); // the query and three chunks
 
     c.SetButton(Field::id_addr)->click();
-    Reply("33333333\r\n\xFE\xF1\x00\xFF"s);
+    Reply("33333333\r\n33333333\r\n\xFE\xF1\x00\xFF"
+          "44444444\r\n33333333\r\n"s);
     EXPECT_FALSE(replyTimer->isActive());
     EXPECT_EQ(recorder.Texts(), QStringList{"设置成功"});
-    EXPECT_EQ(cards, (std::vector<QByteArray>{"11111111", "22222222", "33333333"}));
+    EXPECT_EQ(cards, (std::vector<std::pair<QByteArray, std::uint32_t>>{
+                         {"11111111", 1}, {"22222222", 1}, {"33333333", 2}, {"44444444", 1}, {"33333333", 1}}));
     Pump(1200);
     EXPECT_EQ(recorder.Texts(), QStringList{"设置成功"}) << "answered once, no time-out after it";
 }

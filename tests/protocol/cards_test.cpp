@@ -183,6 +183,53 @@ TEST(CardTally, AFullTableCountsTheReadsOfNewCardsItCannotList)
     EXPECT_EQ(tally.Add("new", kStart + 3s), 0u);
 }
 
+// A run of one card's records in a chunk is counted in one step: the tally
+// is left exactly as that many reads one by one would leave it.
+TEST(CardTally, ARunOfReadsCountsAsManySingleReads)
+{
+    struct Read {
+        const char *card;
+        CardTally::Clock::duration after_start;
+        std::uint32_t reads;
+    };
+    const std::vector<std::vector<Read>> scripts = {
+        {{"A", 1s, 5}},
+        {{"A", 1s, 1}, {"A", 1200ms, 4}, {"B", 1200ms, 2}, {"A", 1300ms, 3}},
+        {{"A", 1s, 2}, {"A", 9s, 3}, {"B", 9s, 1}, {"A", 70s, 2}},  // back after leaving; a minute on
+        {{"A", 2s, 3}, {"B", 1s, 2}, {"A", 2s, 1}}, // time running back
+    };
+    for (std::size_t s = 0; s < scripts.size(); ++s) {
+        SCOPED_TRACE(s);
+        CardTally runs(kStart), singles(kStart);
+        for (const Read &r : scripts[s]) {
+            std::optional<std::size_t> expected;
+            for (std::uint32_t i = 0; i < r.reads; ++i)
+                expected = singles.Add(r.card, kStart + r.after_start);
+            EXPECT_EQ(runs.Add(r.card, kStart + r.after_start, r.reads), expected);
+        }
+        // A run of none counts nothing and lists no card.
+        EXPECT_EQ(runs.Add(scripts[s].front().card, kStart + 80s, 0), 0u);
+        EXPECT_EQ(runs.Add("none", kStart + 80s, 0), std::nullopt);
+        ASSERT_EQ(runs.Size(), singles.Size());
+        EXPECT_EQ(runs.TotalReads(), singles.TotalReads());
+        EXPECT_EQ(runs.ReadsPerSecond(), singles.ReadsPerSecond());
+        EXPECT_EQ(runs.MinuteBySecond(), singles.MinuteBySecond());
+        EXPECT_EQ(runs.TakeChanged(), singles.TakeChanged());
+        for (std::size_t row = 0; row < runs.Size(); ++row) {
+            const CardTally::Card &a = runs.At(row), &b = singles.At(row);
+            EXPECT_EQ(a.text, b.text);
+            EXPECT_EQ(a.reads, b.reads);
+            EXPECT_EQ(a.first, b.first);
+            EXPECT_EQ(a.last, b.last);
+            EXPECT_EQ(a.last_minute, b.last_minute);
+            EXPECT_EQ(a.left, b.left);
+            EXPECT_EQ(a.returns, b.returns);
+            EXPECT_EQ(CardTally::MeanInterval(a), CardTally::MeanInterval(b));
+            EXPECT_EQ(runs.MinuteBySecond(row), singles.MinuteBySecond(row));
+        }
+    }
+}
+
 TEST(CardsCsv, ExcelReadyBytes)
 {
     CardTally tally(kStart);
