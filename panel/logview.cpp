@@ -31,9 +31,11 @@ constexpr int kMargin = LogView::kTextMargin;
 } // namespace
 
 LogView::LogView(QWidget *parent)
-    : QAbstractScrollArea(parent), refresh_(new Throttle(this, kRefreshMs, [this] { Refresh(); })),
-      // Lines coming steadily bring the bars up to date with one of their own
-      // repaints rather than a wake-up a second of the bars' own.
+    // Lines coming steadily are shown with the first chunk after the period
+    // and bring the bars up to date with one of their repaints: a stream
+    // wakes the window for its chunks and for nothing of the views' own.
+    : QAbstractScrollArea(parent),
+      refresh_(new Throttle(this, kRefreshMs, [this] { Refresh(); }, Throttle::Held::RunWithLaterRequest)),
       scroll_bars_(new Throttle(this, kScrollBarMs, [this] { SyncScrollBars(); }, Throttle::Held::RunWithLaterRequest))
 {
     InstallLogViewAccessibility();

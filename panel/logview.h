@@ -29,7 +29,9 @@ namespace rovi::panel {
 // is cleared when its first line leaves); painting draws only the rows in view and, of a long row, only the
 // characters in view, with widths from cached per-character advances. A
 // line is shown at once; while lines keep arriving, the view is brought up
-// to date at most ten times a second, following the newest line. It behaves as a read-only text
+// to date at most ten times a second, following the newest line: with the
+// first line after a tenth of a second, or a tenth of a second after the
+// last one when none follows. It behaves as a read-only text
 // box: both scroll bars, selection by mouse and keyboard, Ctrl+C, Ctrl+A, a
 // Chinese context menu, and its text open to accessibility tools. An empty
 // line is kept as a line of its own (also as the very first line).

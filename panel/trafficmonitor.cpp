@@ -38,7 +38,8 @@ LogView *MakeLog(QWidget *parent, const char *name, const QRect &rect)
 } // namespace
 
 TrafficMonitor::TrafficMonitor(QWidget *client)
-    : QWidget(client), count_paint_(new Throttle(this, LogView::kRefreshMs, [this] { ShowCount(); }))
+    : QWidget(client), count_paint_(new Throttle(this, LogView::kRefreshMs, [this] { ShowCount(); },
+                                                            Throttle::Held::RunWithLaterRequest)) // painted with the logs
 {
     setObjectName(QStringLiteral("TrafficMonitor"));
     QAccessible::installActivationObserver(this);

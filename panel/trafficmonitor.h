@@ -39,7 +39,7 @@ public:
     // the direction ("发" sent, "收" received; a note has none).
     void Log(const TrafficLine &line);
     // One more received chunk that carried a card number (wraps as a 32-bit
-    // count, shown signed). The box shows it within a refresh period.
+    // count, shown signed). The box shows it when the logs show their lines.
     void CountCard();
     // 清 零: the counter to 0 and both logs empty.
     void Reset();
