@@ -76,8 +76,13 @@ void LogView::PrepareAdvances() const
     if (advances_ready_)
         return;
     const QFontMetricsF metrics(font());
-    for (std::size_t i = 0; i < latin1_advances_.size(); ++i)
+    advances_in_64ths_ = true;
+    for (std::size_t i = 0; i < latin1_advances_.size(); ++i) {
         latin1_advances_[i] = metrics.horizontalAdvance(QChar(static_cast<char16_t>(i)));
+        const qreal in_64ths = latin1_advances_[i] * 64;
+        latin1_advances_64ths_[i] = static_cast<std::int32_t>(std::lround(in_64ths));
+        advances_in_64ths_ = advances_in_64ths_ && std::abs(in_64ths) < (1 << 20) && latin1_advances_64ths_[i] == in_64ths;
+    }
     // A log's rows are mostly hex digits and spaces: drawn glyph by glyph
     // they need no shaping. Control characters and those the font lacks
     // (another font would draw them) keep the shaped path.
@@ -112,6 +117,14 @@ qreal LogView::WidthOf(const LogLine &line) const
     qreal width = 0;
     for (const QChar c : line.Head())
         width += Advance(c);
+    if (advances_in_64ths_) {
+        // Exact, as the sum of the advances is, without a chain of
+        // floating-point additions a character.
+        std::int64_t body = 0;
+        for (const char c : line.Body())
+            body += latin1_advances_64ths_[static_cast<unsigned char>(c)];
+        return width + static_cast<qreal>(body) / 64;
+    }
     for (const char c : line.Body())
         width += latin1_advances_[static_cast<unsigned char>(c)];
     return width;

@@ -166,6 +166,10 @@ private:
     bool syncing_ = false;
     bool follow_ = false; // showing the newest lines (a line came since the user scrolled)
     mutable std::array<qreal, 256> latin1_advances_{};
+    // The same in 64ths of a pixel (the font engine's unit), when each one
+    // is a whole number of them: a line's width is then a sum of integers.
+    mutable std::array<std::int32_t, 256> latin1_advances_64ths_{};
+    mutable bool advances_in_64ths_ = false;
     mutable std::array<quint32, 256> latin1_glyphs_{}; // 0: drawn as shaped text
     mutable QRawFont raw_font_;
     mutable bool advances_ready_ = false;

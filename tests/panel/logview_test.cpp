@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QImage>
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 using namespace rovi::panel;
@@ -195,6 +197,38 @@ TEST(LogView, FollowsTheNewestLine)
     ASSERT_EQ(v->value(), 0);
     view.AppendLine("100");
     EXPECT_TRUE(rovi::test::WaitUntil([&] { return v->value() > 0 && v->value() == v->maximum(); }, 5000));
+}
+
+// The widest line sets how far the view scrolls sideways: its width is the
+// sum of its characters' advances, head and Latin-1 body alike, at a whole
+// and at a fractional size.
+TEST(LogView, TheWidestLineSetsHowFarItScrollsSideways)
+{
+    for (const qreal point_size : {12.0, 10.3}) {
+        SCOPED_TRACE(point_size);
+        LogView view(nullptr);
+        QFont font = view.font();
+        font.setPointSizeF(point_size);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        view.setFont(font);
+        view.resize(200, 80);
+        view.show();
+        const QString head = QStringLiteral("[12:00:00.000] 收 ");
+        QByteArray body;
+        for (int i = 0; i < 300; ++i)
+            body += QByteArray("31 \xe9 FE 0A ") + char('a' + i % 26);
+        view.AppendLine(LogLine(QStringLiteral("short")));
+        view.AppendLine(LogLine(head, body));
+        view.AppendLine(LogLine(head, "32 33"));
+        const QFontMetricsF metrics(font);
+        qreal width = 0;
+        for (const QChar c : head + QString::fromLatin1(body))
+            width += metrics.horizontalAdvance(c);
+        const int text_width = view.viewport()->width() - 2 * LogView::kTextMargin;
+        QScrollBar *h = view.horizontalScrollBar();
+        EXPECT_TRUE(rovi::test::WaitUntil([&] { return h->maximum() > 0; }, 5000));
+        EXPECT_EQ(h->maximum(), static_cast<int>(std::ceil(width)) - text_width);
+    }
 }
 
 // Following the newest lines, a refresh moves the rows already painted and
