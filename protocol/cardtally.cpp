@@ -41,17 +41,12 @@ CardTally::TimePoint CardTally::Later(TimePoint when)
 
 std::optional<std::size_t> CardTally::Add(std::string_view card, TimePoint when, std::uint32_t reads)
 {
-    if (reads == 0) { // nothing to count
-        const auto found = rows_.find(card);
+    const auto found = rows_.find(card);
+    if (reads == 0) // nothing to count
         return found == rows_.end() ? std::nullopt : std::optional<std::size_t>(found->second);
-    }
     when = Later(when);
     total_reads_ += reads;
-    std::uint32_t row = kNone;
-    if (const auto found = rows_.find(card); found != rows_.end())
-        row = found->second;
-    else
-        row = NewCard(card, when);
+    const std::uint32_t row = found != rows_.end() ? found->second : NewCard(card, when);
     if (row == kNone) {
         unlisted_reads_ += reads;
         CountInSecond(kNone, when, reads);
