@@ -8,6 +8,7 @@
 #include "protocol/frametrace.h"
 #include "protocol/hexstr.h"
 #include "protocol/trafficfile.h"
+#include "link/partreader.h"
 #include "link/seriallink.h"
 #include "ui/messages.h"
 #include "ui/qtext.h"
@@ -31,7 +32,9 @@ constexpr int kReplyTimeoutMs = 1000;
 
 ReaderConsole::ReaderConsole(QWidget *window, panel::ParamPanel &panel, panel::TrafficMonitor &monitor,
                              SerialLink &link)
-    : QObject(window), window_(window), panel_(panel), monitor_(monitor), link_(link), reply_timer_(new QTimer(this))
+    : QObject(window), window_(window), panel_(panel), monitor_(monitor), link_(link), reply_timer_(new QTimer(this)),
+      parts_(new PartReader(StreamCutter::ByLength::Whole, [this](std::span<const StreamPart> parts) { HandleParts(parts); },
+                            this))
 {
     reply_timer_->setObjectName(QStringLiteral("replyTimer"));
     reply_timer_->setSingleShot(true);
@@ -51,6 +54,7 @@ ReaderConsole::ReaderConsole(QWidget *window, panel::ParamPanel &panel, panel::T
     flush_timer_->setInterval(1000);
     connect(flush_timer_, &QTimer::timeout, this, [this] { FlushLogFile(); });
 
+    connect(&link_, &SerialLink::bytesReceived, this, &ReaderConsole::HandleBytes);
     connect(&link_, &SerialLink::chunkReceived, this, &ReaderConsole::HandleChunk);
     connect(&link_, &SerialLink::lineError, this, [this](quint32 flags) { HandleLineError(flags); });
     connect(&link_, &SerialLink::modemChanged, this, [this](quint32 bits) { HandleModemChange(bits); });
@@ -128,17 +132,13 @@ void ReaderConsole::EndCapture()
     emit captureEnded(why);
 }
 
-void ReaderConsole::Pass(bool sent, std::string_view bytes, std::span<const ChunkPart> parts)
+void ReaderConsole::Pass(bool sent, std::string_view bytes)
 {
     if (bytes.empty())
         return;
     const std::int64_t ms = FrameTrace::ClockMs(std::chrono::steady_clock::now());
-    if (trace_) {
-        if (sent)
-            trace_->Sent(bytes, ms);
-        else
-            trace_->Received(parts, ms);
-    }
+    if (trace_ && sent)
+        trace_->Sent(bytes, ms);
     if (capture_ && !capture_->Append(ms - capture_start_ms_, sent, bytes))
         EndCapture();
 }
@@ -199,7 +199,7 @@ void ReaderConsole::SendFrame(const std::optional<Frame> &frame)
         return;
     }
     Log(ChunkLine(std::chrono::system_clock::now(), TrafficDirection::Sent, bytes));
-    parts_.Sent(bytes);
+    parts_->Sent(bytes);
     Pass(true, bytes);
     link_.WriteAll(bytes);
     ArmTimer();
@@ -218,7 +218,7 @@ void ReaderConsole::SendData(const ByteString &bytes)
 void ReaderConsole::LogSent(std::string_view frame)
 {
     Log(ChunkLine(std::chrono::system_clock::now(), TrafficDirection::Sent, frame));
-    parts_.Sent(frame);
+    parts_->Sent(frame);
     Pass(true, frame);
 }
 
@@ -251,35 +251,47 @@ void ReaderConsole::OnReplyTimeout()
     Warn(window_, tr("发送失败"));
 }
 
+void ReaderConsole::HandleBytes(const QByteArray &bytes, qint64 read_ns)
+{
+    AnswerRawSend();
+    parts_->Bytes(ViewOf(bytes), std::chrono::steady_clock::time_point(std::chrono::nanoseconds(read_ns)));
+}
+
 void ReaderConsole::HandleChunk(const QByteArray &bytes)
 {
     const std::string_view chunk = ViewOf(bytes);
-    // Acknowledgements, and the panel's rules while a report is applied,
-    // share one box that never nests.
-    const MessageSlotScope one_box(received_messages_);
-    // Nothing here raises an error: the counter is an integer, the lines
-    // are built from any bytes, and the panel's rules that a report sets
-    // off each run under their own handler wrapper.
-    const auto now = std::chrono::system_clock::now();
-    const TrafficLine line = ChunkLine(now, TrafficDirection::Received, chunk);
+    AnswerRawSend();
+    // Nothing here raises an error: the counter is an integer and the lines
+    // are built from any bytes.
+    const TrafficLine line = ChunkLine(std::chrono::system_clock::now(), TrafficDirection::Received, chunk);
     if (!line.text.empty())
         monitor_.CountCard();
     Log(line);
-    const std::span<const ChunkPart> parts = parts_.Cut(chunk, ChunkCutter::Clock::now());
-    Pass(false, chunk, parts);
+    Pass(false, chunk);
+    parts_->ChunkEnded(chunk);
+}
+
+void ReaderConsole::HandleParts(std::span<const StreamPart> parts)
+{
+    // Acknowledgements, and the panel's rules while a report is applied,
+    // share one box that never nests. The panel's rules that a report sets
+    // off each run under their own handler wrapper.
+    const MessageSlotScope one_box(received_messages_);
+    if (trace_)
+        trace_->Received(parts, FrameTrace::ClockMs(std::chrono::steady_clock::now()));
     if (AnswersTheCommand(parts)) {
         reply_timer_->stop();
         raw_sent_ = false;
     }
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        const ChunkPart &part = parts[i];
+        const StreamPart &part = parts[i];
         if (replies_taken_ && part.IsReply())
             continue;
         switch (part.kind) {
         case PartKind::Card: {
             const std::size_t run = SameCardRun(parts.subspan(i));
             if (card_sink_)
-                card_sink_(part.card, now, static_cast<std::uint32_t>(run));
+                card_sink_(part.card, OnWallClock(parts[i + run - 1].when), static_cast<std::uint32_t>(run));
             i += run - 1;
             break;
         }
@@ -298,19 +310,29 @@ void ReaderConsole::HandleChunk(const QByteArray &bytes)
         }
         case PartKind::BadReport: // logged only
         case PartKind::Echo:
+        case PartKind::ReplyStart:
         case PartKind::FramePart:
         case PartKind::Unknown: break;
         }
     }
 }
 
-// After a raw send any chunk is its answer. After a command's frame, cards
-// the reader reads meanwhile, the command's echo and the start of a frame
-// still coming are not: the time-out goes on for the reply.
-bool ReaderConsole::AnswersTheCommand(std::span<const ChunkPart> parts) const
+void ReaderConsole::AnswerRawSend()
 {
-    return raw_sent_ || std::any_of(parts.begin(), parts.end(), [](const ChunkPart &part) {
-               return part.kind != PartKind::Card && part.kind != PartKind::Echo && part.kind != PartKind::FramePart;
+    if (raw_sent_) {
+        reply_timer_->stop();
+        raw_sent_ = false;
+    }
+}
+
+// After a raw send any bytes are its answer. After a command's frame, cards
+// the reader reads meanwhile, the command's echo and a frame's start whose
+// rest never came are not: the time-out goes on for the reply.
+bool ReaderConsole::AnswersTheCommand(std::span<const StreamPart> parts) const
+{
+    return raw_sent_ || std::any_of(parts.begin(), parts.end(), [](const StreamPart &part) {
+               return part.kind != PartKind::Card && part.kind != PartKind::Echo && part.kind != PartKind::ReplyStart &&
+                      part.kind != PartKind::FramePart;
            });
 }
 

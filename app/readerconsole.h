@@ -5,7 +5,7 @@
 #include "base/bytes.h"
 #include "panel/commandrules.h"
 #include "panel/trafficmonitor.h"
-#include "protocol/chunkcutter.h"
+#include "protocol/streamcutter.h"
 #include "protocol/frame.h"
 #include "protocol/trafficline.h"
 #include "ui/messages.h"
@@ -27,6 +27,7 @@ class QWidget;
 namespace rovi {
 
 class SerialLink;
+class PartReader;
 
 class CaptureWriter;
 class FrameTrace;
@@ -38,9 +39,10 @@ class ParamPanel;
 
 // Joins the panel and the traffic monitor to the serial link: every command
 // the user asks for goes out as its frame, is logged and arms the reply
-// time-out; every received chunk is logged and counted and cut into its
-// parts (ChunkCutter): reports fill the panel, acknowledgements are
-// announced, card records are told as card reads.
+// time-out; every received chunk is logged and counted, and the received
+// bytes are read into their parts as they come (StreamCutter, PartReader):
+// reports fill the panel, acknowledgements are announced, card records are
+// told as card reads.
 class ReaderConsole : public QObject {
     Q_OBJECT
 
@@ -56,7 +58,10 @@ public:
     void SendRaw(const QString &hex_text);     // 发 送
     void ClearTraffic();                       // 清 零
 
-    // A chunk from the reader, and the reply time-out.
+    // Bytes from the reader as they were read (a steady clock's ns), and
+    // the chunk they make once it has ended; a chunk whose bytes were not
+    // handed over first brings them itself. Then the reply time-out.
+    void HandleBytes(const QByteArray &bytes, qint64 read_ns);
     void HandleChunk(const QByteArray &chunk);
     // Trouble on the line: a line shown in both logs and the record file,
     // once per burst of errors; the counter is not touched.
@@ -79,16 +84,16 @@ public:
     bool LoggingToFile() const { return file_ != nullptr; }
     void FlushLogFile();
 
-    // Where the card records of a received chunk go: the card's bytes (see
-    // ChunkCutter), valid during the call, when its chunk came, and how many
-    // records of that card follow one another there. A plain call a run of
-    // one card: a fast line's chunk holds hundreds of records.
+    // Where the card records received go: the card's bytes (see
+    // StreamCutter), valid during the call, when its last record's last byte
+    // came, and how many records of that card follow one another there. A
+    // plain call a run of one card: a fast line's read holds hundreds.
     using CardSink = std::function<void(std::string_view card, std::chrono::system_clock::time_point when,
                                         std::uint32_t reads)>;
     void SetCardSink(CardSink sink) { card_sink_ = std::move(sink); }
 
-    // The protocol view's trace: every chunk sent and received is added to
-    // it as it passes (nullptr: none).
+    // The protocol view's trace: every frame sent and every part received
+    // is added to it as it passes (nullptr: none).
     void SetTrace(FrameTrace *trace) { trace_ = trace; }
     // 记录会话: every chunk sent and received from now on, with its time,
     // to a capture file at `path` (made anew), up to `limit` bytes. False,
@@ -108,8 +113,10 @@ private:
     // The line in both logs and the record file.
     void Log(const TrafficLine &line);
     void LogNote(const std::string &note);
-    // Bytes sent or a received chunk (its parts), to the trace and the capture.
-    void Pass(bool sent, std::string_view bytes, std::span<const ChunkPart> parts = {});
+    // Bytes sent (to the trace and the capture) or a received chunk (to the capture).
+    void Pass(bool sent, std::string_view bytes);
+    // The parts of the received bytes, as they complete.
+    void HandleParts(std::span<const StreamPart> parts);
     void UpdateFlushTimer();
     // The capture over by itself (its bound, or a failed write): stopped, and said why.
     void EndCapture();
@@ -129,9 +136,11 @@ private:
     QTimer *flush_timer_ = nullptr;
     bool file_failed_ = false; // told once until the file has been written again
     LineErrorBursts error_bursts_;
-    bool AnswersTheCommand(std::span<const ChunkPart> parts) const;
+    bool AnswersTheCommand(std::span<const StreamPart> parts) const;
+    // Whatever comes after a raw send answers it, before it is cut.
+    void AnswerRawSend();
 
-    ChunkCutter parts_{ChunkCutter::ByLength::Whole};
+    PartReader *parts_;
     bool raw_sent_ = false; // the time-out was armed by a raw send: any chunk answers it
     // The last frame sent was a factory reset, not answered yet: its
     // success is followed by a query.

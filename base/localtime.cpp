@@ -60,4 +60,10 @@ std::string LocalDayClock(WallClock::time_point when)
     return Format("%Y-%m-%d %H:%M:%S", local.tm) + Millis(local.millis);
 }
 
+WallClock::time_point OnWallClock(std::chrono::steady_clock::time_point when)
+{
+    const auto ago = std::chrono::steady_clock::now() - when;
+    return WallClock::now() - std::chrono::duration_cast<WallClock::duration>(ago);
+}
+
 } // namespace rovi

@@ -3,7 +3,7 @@
 #include "readerlink.h"
 
 #include "base/localtime.h"
-#include "protocol/chunkcutter.h"
+#include "link/partreader.h"
 #include "protocol/cardsheet.h"
 #include "protocol/cardtally.h"
 
@@ -77,7 +77,13 @@ void PrintTable(const CardTally &tally, std::ostream &out)
 int RunCards(const Invocation &inv, ReaderLink &link, std::ostream &out, std::ostream &err)
 {
     CardTally tally(CardTally::Clock::now());
-    ChunkCutter parts(ChunkCutter::ByLength::Whole); // as the window's card page cuts them
+    // As the window's card page reads them, each at the time it came.
+    PartReader parts(StreamCutter::ByLength::Whole, [&tally](std::span<const StreamPart> got) {
+        for (const StreamPart &part : got)
+            if (part.kind == PartKind::Card)
+                tally.Add(part.card, OnWallClock(part.when));
+    });
+    parts.Attach(link.Serial());
     QElapsedTimer listening;
     listening.start();
     const qint64 span_ms = static_cast<qint64>(inv.seconds) * 1000;
@@ -88,13 +94,9 @@ int RunCards(const Invocation &inv, ReaderLink &link, std::ostream &out, std::os
             gone = link.HungUp();
             if (gone)
                 break;
-            continue;
         }
-        const auto now = CardTally::Clock::now();
-        for (const ChunkPart &part : parts.Cut(*chunk, ChunkCutter::Clock::now()))
-            if (part.kind == PartKind::Card)
-                tally.Add(part.card, now);
     }
+    parts.Flush();
     tally.Advance(CardTally::Clock::now());
     if (inv.json)
         PrintJson(tally, inv.seconds, out);

@@ -10,7 +10,7 @@
 #include "readerlink.h"
 
 #include "protocol/hexstr.h"
-#include "protocol/chunkcutter.h"
+#include "link/partreader.h"
 #include "reader/batchsetup.h"
 #include "reader/readersearch.h"
 #include "reader/readersetup.h"
@@ -266,7 +266,25 @@ int RunSend(const Invocation &inv, ReaderLink &link, std::ostream &out, std::ost
 int RunMonitor(const Invocation &inv, ReaderLink &link, std::ostream &out, std::ostream &err)
 {
     int seen = 0;
-    ChunkCutter parts(ChunkCutter::ByLength::Whole); // as the window's card page cuts them
+    // As the window's card page reads them: each card once its record is
+    // whole, however the chunks fell.
+    const auto print_cards = [&](std::span<const StreamPart> parts) {
+        for (const StreamPart &part : parts) {
+            if (part.kind != PartKind::Card || (inv.count && seen >= *inv.count))
+                continue;
+            ++seen;
+            // A card in the reader's binary format has no digits: its hex line, then.
+            const std::string text = TextLine(part.card);
+            const std::string card = text.empty() ? HexLine(part.card) : text;
+            if (inv.json)
+                PrintJson(out, {{"time", Q(Now())}, {"card", Q(card)}});
+            else
+                out << card << std::endl;
+        }
+    };
+    PartReader parts(StreamCutter::ByLength::Whole, print_cards);
+    if (inv.cards)
+        parts.Attach(link.Serial());
     // Without --timeout it watches until stopped; with it, silence that
     // long ends the watch.
     const int wait_ms = inv.timeout_set ? inv.timeout_ms : -1;
@@ -284,19 +302,6 @@ int RunMonitor(const Invocation &inv, ReaderLink &link, std::ostream &out, std::
                 PrintJson(out, {{"time", Q(Now())}, {"hex", Q(HexLine(*chunk))}, {"text", Q(text)}});
             else
                 out << Now() << "  " << HexLine(*chunk) << "  " << text << std::endl;
-            continue;
-        }
-        for (const ChunkPart &part : parts.Cut(*chunk, ChunkCutter::Clock::now())) {
-            if (part.kind != PartKind::Card || (inv.count && seen >= *inv.count))
-                continue;
-            ++seen;
-            // A card in the reader's binary format has no digits: its hex line, then.
-            const std::string text = TextLine(part.card);
-            const std::string card = text.empty() ? HexLine(part.card) : text;
-            if (inv.json)
-                PrintJson(out, {{"time", Q(Now())}, {"card", Q(card)}});
-            else
-                out << card << std::endl;
         }
     }
     return kExitDone;

@@ -1,5 +1,7 @@
 #include "capturereplay.h"
 
+#include "readpiece.h"
+
 #include <QFile>
 #include <QTimer>
 
@@ -79,6 +81,14 @@ bool CaptureReplay::Running() const
     return clock_.isValid() && next_ < entries_.size();
 }
 
+// A received chunk, as a link that read it at once gives it.
+void CaptureReplay::PlayReceived(const QByteArray &bytes)
+{
+    emit bytesReceived(bytes, SteadyNowNs());
+    if (clock_.isValid()) // not stopped by a receiver
+        emit chunkReceived(bytes);
+}
+
 void CaptureReplay::PlayDue()
 {
     if (!clock_.isValid())
@@ -90,7 +100,7 @@ void CaptureReplay::PlayDue()
         if (entry.sent)
             emit chunkSent(bytes);
         else
-            emit chunkReceived(bytes);
+            PlayReceived(bytes);
         if (!clock_.isValid()) // stopped by a receiver
             return;
     }

@@ -1,7 +1,8 @@
 #pragma once
 
 // A captured session played back as the link would have given it: its
-// received chunks (chunkReceived) and, where the tool sent, what it sent
+// received chunks (chunkReceived, each told first as one read: bytesReceived
+// with the time it is played) and, where the tool sent, what it sent
 // (chunkSent), each at its time from the start, on the thread it lives on.
 
 #include "protocol/capturefile.h"
@@ -50,11 +51,14 @@ public:
 signals:
     void chunkSent(const QByteArray &bytes);
     void chunkReceived(const QByteArray &bytes);
+    // As SerialLink's: a received chunk's bytes, right before its chunkReceived.
+    void bytesReceived(const QByteArray &bytes, qint64 readNs);
     void progressed(int played, int total);
     void finished();
 
 private:
     void PlayDue();
+    void PlayReceived(const QByteArray &bytes);
 
     std::vector<CaptureEntry> entries_;
     std::size_t bad_lines_ = 0;

@@ -1,12 +1,11 @@
 #include "netline.h"
 
 #include "platform/serialconstants.h"
+#include "readpiece.h"
 
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
-
-#include <vector>
 
 namespace rovi {
 
@@ -86,7 +85,6 @@ void NetLine::SendPending()
 void NetLine::ReadAvailable()
 {
     char buffer[kReadBufferSize];
-    std::vector<QByteArray> full; // chunks of 4096 bytes: they leave at once, as from a serial port
     for (;;) {
         const std::ptrdiff_t n = socket_.Read(buffer, sizeof buffer);
         if (n == NetSocket::kWouldBlock)
@@ -95,6 +93,7 @@ void NetLine::ReadAvailable()
             End();
             break;
         }
+        const qint64 read_ns = SteadyNowNs();
         std::string_view data(buffer, static_cast<std::size_t>(n));
         std::string decoded;
         if (telnet_) {
@@ -104,13 +103,7 @@ void NetLine::ReadAvailable()
             if (!reply.empty())
                 QueueRaw(reply);
         }
-        while (!data.empty()) {
-            const std::size_t take = std::min(kReadBufferSize - static_cast<std::size_t>(chunk_.size()), data.size());
-            chunk_.append(data.data(), static_cast<qsizetype>(take));
-            data.remove_prefix(take);
-            if (static_cast<std::size_t>(chunk_.size()) == kReadBufferSize)
-                full.push_back(std::exchange(chunk_, QByteArray()));
-        }
+        Gather(data, read_ns);
         if (gone_ || static_cast<std::size_t>(n) < sizeof buffer)
             break;
     }
@@ -124,10 +117,33 @@ void NetLine::ReadAvailable()
         if (!alive)
             return;
     }
-    for (const QByteArray &chunk : full) {
-        emit chunkReceived(chunk);
-        if (!alive)
-            return;
+    EmitReceived();
+}
+
+// Adds data bytes to the chunk under way, each piece that goes into a chunk
+// to be told as read; a chunk of 4096 bytes leaves at once, as from a serial port.
+void NetLine::Gather(std::string_view data, qint64 read_ns)
+{
+    while (!data.empty()) {
+        const std::size_t take = std::min(kReadBufferSize - static_cast<std::size_t>(chunk_.size()), data.size());
+        received_.push_back({QByteArray(data.data(), static_cast<qsizetype>(take)), read_ns, false});
+        chunk_.append(data.data(), static_cast<qsizetype>(take));
+        data.remove_prefix(take);
+        if (static_cast<std::size_t>(chunk_.size()) == kReadBufferSize)
+            received_.push_back({std::exchange(chunk_, QByteArray()), 0, true});
+    }
+}
+
+void NetLine::EmitReceived()
+{
+    const QPointer<NetLine> alive(this);
+    while (alive && !received_.empty()) {
+        const Received next = std::move(received_.front());
+        received_.pop_front();
+        if (next.chunk)
+            emit chunkReceived(next.bytes);
+        else
+            emit bytesReceived(next.bytes, next.read_ns);
     }
 }
 
@@ -136,8 +152,8 @@ void NetLine::FlushChunk()
     silence_->stop();
     if (chunk_.isEmpty())
         return;
-    const QByteArray chunk = std::exchange(chunk_, QByteArray());
-    emit chunkReceived(chunk);
+    received_.push_back({std::exchange(chunk_, QByteArray()), 0, true});
+    EmitReceived();
 }
 
 // The server closed the connection or it broke: what came before it is

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QObject>
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,7 +22,8 @@ namespace rovi {
 // connection, served on the thread that owns it (socket notifiers, no
 // worker threads), with the serial port's chunk rule: received bytes are
 // one chunk once the line has been silent for the read interval, or at
-// 4096 bytes. With rfc2217:// the bytes go through Telnet (TelnetCodec) and
+// 4096 bytes; each piece of it is told as it is read (bytesReceived) before
+// its chunk. With rfc2217:// the bytes go through Telnet (TelnetCodec) and
 // the line settings are sent to the server. The end of the connection is a
 // hang-up.
 class NetLine : public QObject {
@@ -48,6 +50,9 @@ public:
 
 signals:
     void chunkReceived(const QByteArray &chunk);
+    // Data bytes as they were read from the socket (Telnet taken out), with
+    // the steady clock's time read in nanoseconds, before the chunk they go into.
+    void bytesReceived(const QByteArray &bytes, qint64 readNs);
     void sendQueueEmpty();
     void hungUp();
     // rfc2217://: the server refused the COM-PORT-OPTION, so the line runs
@@ -55,7 +60,16 @@ signals:
     void lineSettingsRefused();
 
 private:
+    // What the line has for the slots, in order: pieces as read, and chunks.
+    struct Received {
+        QByteArray bytes;
+        qint64 read_ns = 0;
+        bool chunk = false;
+    };
+
     void ReadAvailable();
+    void Gather(std::string_view data, qint64 read_ns);
+    void EmitReceived();
     void SendPending();
     void FlushChunk();
     void End();
@@ -67,6 +81,9 @@ private:
     QSocketNotifier *writable_;
     QTimer *silence_;
     QByteArray chunk_;
+    // Not yet emitted. Emitted from the front, one at a time, so a slot's
+    // nested event loop that reads or flushes meanwhile keeps the order.
+    std::deque<Received> received_;
     std::string unsent_;
     bool gone_ = false;
     bool refusal_told_ = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backlog.h"
+#include "readpiece.h"
 
 #include <QByteArray>
 
@@ -14,12 +15,16 @@
 
 namespace rovi {
 
-// One thing a worker tells the link's thread.
+// One thing a worker tells the link's thread. A chunk carries its reads
+// not yet told in a Bytes notice (offsets into the chunk); a Bytes notice
+// carries reads of the chunk still being gathered, sent ahead of it (offsets
+// into its own bytes).
 struct Notice {
-    enum class Kind { Chunk, LineError, ModemChange, SendQueueEmpty, HungUp };
+    enum class Kind { Chunk, Bytes, LineError, ModemChange, SendQueueEmpty, HungUp };
     Kind kind;
     std::uint32_t value = 0; // the line-error flags or the modem bits
-    QByteArray chunk;
+    QByteArray chunk;        // the chunk, or a Bytes notice's bytes
+    ReadPieces reads;
 };
 
 // The notices of one open port, from its two workers to the link's thread,
@@ -27,8 +32,9 @@ struct Notice {
 // (`wake` runs on a worker each time a notice finds the queue empty) and
 // empties it unread when the port closes, so nothing of a closed open is
 // ever delivered. A chunk counts in the backlog until the link has emitted
-// it, or until it is dropped. The two workers share one hang-up latch: when
-// the line goes away both notice it, but it is one hang-up and one notice.
+// it, or until it is dropped; the reads sent ahead of it do not count. The
+// two workers share one hang-up latch: when the line goes away both notice
+// it, but it is one hang-up and one notice.
 class NoticeQueue {
 public:
     NoticeQueue(std::size_t backlog_limit, std::function<void()> wake)
@@ -36,18 +42,22 @@ public:
     {
     }
 
-    void PostChunk(QByteArray chunk)
+    void PostChunk(QByteArray chunk, ReadPieces reads)
     {
         backlog_.Hold(static_cast<std::size_t>(chunk.size()));
-        Push({Notice::Kind::Chunk, 0, std::move(chunk)});
+        Push({Notice::Kind::Chunk, 0, std::move(chunk), std::move(reads)});
     }
-    void PostLineError(std::uint32_t flags) { Push({Notice::Kind::LineError, flags, {}}); }
-    void PostModemChange(std::uint32_t bits) { Push({Notice::Kind::ModemChange, bits, {}}); }
-    void PostSendQueueEmpty() { Push({Notice::Kind::SendQueueEmpty, 0, {}}); }
+    void PostBytes(QByteArray bytes, ReadPieces reads)
+    {
+        Push({Notice::Kind::Bytes, 0, std::move(bytes), std::move(reads)});
+    }
+    void PostLineError(std::uint32_t flags) { Push({Notice::Kind::LineError, flags, {}, {}}); }
+    void PostModemChange(std::uint32_t bits) { Push({Notice::Kind::ModemChange, bits, {}, {}}); }
+    void PostSendQueueEmpty() { Push({Notice::Kind::SendQueueEmpty, 0, {}, {}}); }
     void PostHangup()
     {
         if (!hung_up_.exchange(true))
-            Push({Notice::Kind::HungUp, 0, {}});
+            Push({Notice::Kind::HungUp, 0, {}, {}});
     }
 
     // The oldest notice, taken off the queue (the link's thread).

@@ -115,6 +115,7 @@ void SerialLink::StartNetwork()
 void SerialLink::AttachNetLine(std::unique_ptr<NetLine> line)
 {
     net_ = std::move(line);
+    connect(net_.get(), &NetLine::bytesReceived, this, &SerialLink::bytesReceived);
     connect(net_.get(), &NetLine::chunkReceived, this, &SerialLink::chunkReceived);
     connect(net_.get(), &NetLine::sendQueueEmpty, this, &SerialLink::sendQueueEmpty);
     connect(net_.get(), &NetLine::hungUp, this, &SerialLink::hungUp);
@@ -158,6 +159,10 @@ void SerialLink::StopPort()
     // emitted once StopPort has returned (its wakes find the queue empty,
     // and the workers that could fill it again have ended).
     notices_->Clear();
+    if (delivering_) { // a slot of its stopped the port
+        notices_->Handled(*delivering_);
+        delivering_.reset();
+    }
     close_event_.reset();
     device_.reset(); // closes the device and gives up the exclusive hold
 }
@@ -176,31 +181,58 @@ bool SerialLink::LineGone() const
 
 void SerialLink::DeliverNotices()
 {
-    // One at a time: a slot may stop the port (which empties its queue) or
-    // run a nested event loop that delivers the next notices meanwhile.
+    // One step at a time (each read of a notice's bytes, then the notice
+    // itself): a slot may stop the port (which empties its queue and drops
+    // the notice under way) or run a nested event loop, which goes on with
+    // the notice under way and delivers the next ones meanwhile.
     const std::shared_ptr<NoticeQueue> queue = notices_;
     wake_posted_ = false; // this call is the wake
     while (queue && notices_ == queue) {
-        const std::optional<Notice> n = queue->Take();
-        if (!n)
+        if (!delivering_ && !TakeNotice(*queue))
             return;
-        // A slot may open a message box, whose event loop runs until it
-        // closes: the notices behind this one get a wake of their own, so
-        // cards are logged and a hang-up acted on meanwhile. One wake at a
-        // time is enough (it takes them all), not one per notice.
-        if (!wake_posted_ && queue->Waiting()) {
-            wake_posted_ = true;
-            QMetaObject::invokeMethod(this, &SerialLink::DeliverNotices, Qt::QueuedConnection);
-        }
-        switch (n->kind) {
-        case Notice::Kind::Chunk: emit chunkReceived(n->chunk); break;
-        case Notice::Kind::LineError: emit lineError(n->value); break;
-        case Notice::Kind::ModemChange: emit modemChanged(n->value); break;
-        case Notice::Kind::SendQueueEmpty: emit sendQueueEmpty(); break;
-        case Notice::Kind::HungUp: emit hungUp(); break;
-        }
-        queue->Handled(*n);
+        EmitNextOf(*queue);
     }
+}
+
+// The oldest notice becomes the one under way; false when there is none.
+bool SerialLink::TakeNotice(NoticeQueue &queue)
+{
+    delivering_ = queue.Take();
+    if (!delivering_)
+        return false;
+    reads_emitted_ = 0;
+    // A slot may open a message box, whose event loop runs until it
+    // closes: the notices behind this one get a wake of their own, so
+    // cards are logged and a hang-up acted on meanwhile. One wake at a
+    // time is enough (it takes them all), not one per notice.
+    if (!wake_posted_ && queue.Waiting()) {
+        wake_posted_ = true;
+        QMetaObject::invokeMethod(this, &SerialLink::DeliverNotices, Qt::QueuedConnection);
+    }
+    return true;
+}
+
+// Emits the next step of the notice under way: one of its reads, or, once
+// they are out, the notice itself, which ends it.
+void SerialLink::EmitNextOf(NoticeQueue &queue)
+{
+    if (reads_emitted_ < delivering_->reads.size()) {
+        const ReadPiece read = delivering_->reads[reads_emitted_++];
+        const QByteArray bytes = delivering_->chunk; // shared: whole even if a slot drops the notice
+        emit bytesReceived(QByteArray::fromRawData(bytes.constData() + read.offset, read.size), read.ns);
+        return;
+    }
+    const Notice n = std::move(*delivering_);
+    delivering_.reset();
+    switch (n.kind) {
+    case Notice::Kind::Chunk: emit chunkReceived(n.chunk); break;
+    case Notice::Kind::Bytes: break; // its reads were all it had
+    case Notice::Kind::LineError: emit lineError(n.value); break;
+    case Notice::Kind::ModemChange: emit modemChanged(n.value); break;
+    case Notice::Kind::SendQueueEmpty: emit sendQueueEmpty(); break;
+    case Notice::Kind::HungUp: emit hungUp(); break;
+    }
+    queue.Handled(n);
 }
 
 bool SerialLink::WriteBytes(const void *buffer, std::uint16_t length)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backlog.h"
+#include "notice.h"
 #include "platform/linetypes.h"
 
 #include <QByteArray>
@@ -8,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,7 +19,6 @@ class CloseEvent;
 class SerialDevice;
 class NetConnector;
 class NetLine;
-class NoticeQueue;
 class SerialReader;
 class SerialWriter;
 
@@ -86,6 +87,11 @@ signals:
     void openFailed(int error, const QString &message);
     // One chunk of 1 to 4096 bytes, cut by the read time-outs.
     void chunkReceived(const QByteArray &chunk);
+    // Received bytes as they were read: each read of the device with the
+    // steady clock's time it was read (nanoseconds since the steady clock's epoch).
+    // Every byte of every chunk exactly once, in order, and all of a chunk's
+    // bytes before that chunk's chunkReceived. `bytes` is valid during the call only.
+    void bytesReceived(const QByteArray &bytes, qint64 readNs);
     // LineError flags, emitted before the chunk they came with.
     void lineError(quint32 flags);
     // ModemChange bits.
@@ -102,6 +108,8 @@ signals:
 private:
     // Emits what the open port's workers have queued, oldest first.
     void DeliverNotices();
+    bool TakeNotice(NoticeQueue &queue);
+    void EmitNextOf(NoticeQueue &queue);
 
     // StartPort for a device server's name.
     void StartNetwork();
@@ -119,6 +127,8 @@ private:
     std::size_t backlog_limit_ = kDefaultBacklogLimit;
     bool wake_posted_ = false; // a DeliverNotices posted by DeliverNotices is on its way
     std::shared_ptr<NoticeQueue> notices_; // the last open's (kept after closing, empty, for a look at its backlog)
+    std::optional<Notice> delivering_;     // taken off the queue, not yet emitted whole
+    std::size_t reads_emitted_ = 0;        // its reads emitted as bytesReceived
     std::unique_ptr<NetLine> net_;         // instead of the device and the workers
     std::unique_ptr<NetConnector> connector_; // BeginPort's connection under way
 

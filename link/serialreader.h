@@ -35,9 +35,9 @@ protected:
     void Body() override;
 
 private:
-    // Posts `count` bytes as one chunk (nothing for none), then waits while
-    // the window thread is too far behind.
-    void HandOver(const char *bytes, std::size_t count);
+    // Posts `count` bytes as one chunk (nothing for none) with its reads not
+    // yet sent ahead, then waits while the window thread is too far behind.
+    void HandOver(const char *bytes, std::size_t count, ReadPieces reads);
 
 #ifdef _WIN32
     // The pending read and the pending line-event wait, each with its
@@ -53,6 +53,8 @@ private:
 #else
     enum class ReadEnd { complete, closed, hangup, gone };
     ReadEnd GatherRead(std::size_t &count);
+    void SendAheadIfFrameEnds(std::size_t from, std::size_t to);
+    ReadPieces ReadsNotSentAhead() const;
     bool RestUntil(std::chrono::steady_clock::time_point until);
     void PostLineErrors();
     void StartLineWaiter();
@@ -62,6 +64,10 @@ private:
     // The last read request filled the buffer: the line streams, and the
     // next one rests from its first read on.
     bool streaming_ = false;
+    // The reads of the chunk being gathered (offsets into the buffer), and
+    // how many of them have been sent ahead in a Bytes notice.
+    ReadPieces reads_;
+    std::size_t reads_sent_ = 0;
 
     // The driver's line-error counters, first read when the port opened.
     LineErrorWatch line_errors_;

@@ -1,5 +1,6 @@
 #include "serialreader.h"
 
+#include "protocol/frame.h"
 #include "readplan.h"
 
 #include <linux/serial.h>
@@ -7,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/ioctl.h>
@@ -149,6 +151,8 @@ SerialReader::ReadEnd SerialReader::GatherRead(std::size_t &count)
     const Clock::time_point start = Clock::now();
     Clock::time_point last_byte{};
     count = 0;
+    reads_.clear();
+    reads_sent_ = 0;
     for (;;) {
         std::optional<Clock::time_point> deadline;
         if (plan.total)
@@ -179,8 +183,10 @@ SerialReader::ReadEnd SerialReader::GatherRead(std::size_t &count)
             hook(device_->Handle());
         const ssize_t n = ::read(device_->Handle(), buffer_.data() + count, kReadBufferSize - count);
         if (n > 0) {
+            const std::size_t from = count;
             count += static_cast<std::size_t>(n);
             last_byte = Clock::now();
+            reads_.push_back({static_cast<qsizetype>(from), static_cast<qsizetype>(n), SteadyNs(last_byte)});
             PostLineErrors();
             if (count == kReadBufferSize) {
                 streaming_ = true;
@@ -188,6 +194,7 @@ SerialReader::ReadEnd SerialReader::GatherRead(std::size_t &count)
             }
             if (plan.return_on_first_bytes)
                 return ReadEnd::complete;
+            SendAheadIfFrameEnds(from, count);
             // A second read in one chunk means the line is streaming: rest
             // between reads from now on (a lone card stays one wake-up).
             if (++reads > 1 && pause.count() > 0) {
@@ -214,6 +221,30 @@ SerialReader::ReadEnd SerialReader::GatherRead(std::size_t &count)
     }
 }
 
+// A read that ends a reply frame (its bytes hold the frame's end byte) goes
+// to the window thread at once, with the reads of its chunk before it not
+// yet sent: a reply is seen as soon as its last byte is read, even while a
+// streaming line keeps its chunk open. Other reads wait for their chunk, so
+// a card in the reader's text formats still costs the window thread one
+// wake-up, not two.
+void SerialReader::SendAheadIfFrameEnds(std::size_t from, std::size_t to)
+{
+    if (std::memchr(buffer_.data() + from, kTail, to - from) == nullptr)
+        return;
+    ReadPieces ahead = ReadsNotSentAhead();
+    const qsizetype base = ahead.front().offset;
+    for (ReadPiece &read : ahead)
+        read.offset -= base;
+    reads_sent_ = reads_.size();
+    notify_->PostBytes(QByteArray(buffer_.data() + base, static_cast<qsizetype>(to) - base), std::move(ahead));
+}
+
+// The chunk's reads that go with it (offsets into the chunk).
+ReadPieces SerialReader::ReadsNotSentAhead() const
+{
+    return ReadPieces(reads_.begin() + static_cast<std::ptrdiff_t>(reads_sent_), reads_.end());
+}
+
 void SerialReader::Body()
 {
     StartLineWaiter();
@@ -224,12 +255,12 @@ void SerialReader::Body()
         const ReadEnd end = GatherRead(count);
         if (end == ReadEnd::complete) {
             PostLineErrors();
-            HandOver(buffer_.data(), count);
+            HandOver(buffer_.data(), count, ReadsNotSentAhead());
             continue;
         }
         if (end == ReadEnd::hangup) {
             PostLineErrors();
-            HandOver(buffer_.data(), count); // bytes already received are not lost
+            HandOver(buffer_.data(), count, ReadsNotSentAhead()); // bytes already received are not lost
             notify_->PostHangup();
         }
         break;

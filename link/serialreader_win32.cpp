@@ -49,6 +49,14 @@ bool AbortedByPurge(HANDLE device)
     return GetLastError() == ERROR_OPERATION_ABORTED && GetCommState(device, &block);
 }
 
+// A chunk is one read, which the driver completed just now.
+ReadPieces OneRead(DWORD count)
+{
+    if (count == 0)
+        return {};
+    return {ReadPiece{0, static_cast<qsizetype>(count), SteadyNowNs()}};
+}
+
 } // namespace
 
 // An aborted read: read again after a short pause on the close event,
@@ -81,7 +89,7 @@ bool SerialReader::ArmRead(ReadWait &read)
         DWORD count = 0;
         if (ReadFile(device_->Handle(), read.buffer.data(), kReadBufferSize, &count, &read.record)) {
             read.aborts.Reset();
-            HandOver(read.buffer.data(), count);
+            HandOver(read.buffer.data(), count, OneRead(count));
             if (count == 0) // time-outs that let a read end empty: do not spin
                 (void)WaitForSingleObject(close_event_->Handle(), 1);
             continue;
@@ -116,7 +124,7 @@ bool SerialReader::FinishRead(ReadWait &read)
     }
     read.pending = false;
     read.aborts.Reset();
-    HandOver(read.buffer.data(), count);
+    HandOver(read.buffer.data(), count, OneRead(count));
     return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // How a card the reader read is shown (the card itself is cut from the
-// received bytes by ChunkCutter).
+// received bytes by StreamCutter).
 
 #include <string>
 #include <string_view>

@@ -51,7 +51,7 @@ public:
 
     explicit CardTally(TimePoint start);
 
-    // `reads` reads of `card` (its bytes, a card record ChunkCutter found) at
+    // `reads` reads of `card` (its bytes, a card record StreamCutter found) at
     // `when`, as many calls with one read each would count them (a reader in
     // a read mode sends one card many times in one chunk). Returns the
     // card's row, or nothing when the card is new and the table full. A

@@ -98,7 +98,9 @@ void FrameTrace::Flag(std::uint64_t number, RowProblem problem)
 
 void FrameTrace::Answer(TraceRow &reply)
 {
-    if (waiting_.empty()) {
+    // Bytes that came before the request (held until they were known to
+    // be no frame) answer nothing.
+    if (waiting_.empty() || reply.ms < waiting_.front().ms) {
         if (reply.problem == RowProblem::None)
             reply.problem = RowProblem::Unrequested;
         return;
@@ -108,40 +110,24 @@ void FrameTrace::Answer(TraceRow &reply)
     waiting_.pop_front();
 }
 
-void FrameTrace::FlushPartial()
+void FrameTrace::Received(std::span<const StreamPart> parts, std::int64_t ms)
 {
-    if (partial_.empty())
-        return;
-    const std::string bytes = std::move(partial_);
-    partial_.clear();
-    Add(TraceDirection::Received, RowKind::Unknown, bytes, partial_ms_).problem = RowProblem::NotAFrame;
-}
-
-void FrameTrace::Received(std::span<const ChunkPart> parts, std::int64_t ms)
-{
-    Tick(ms);
-    for (const ChunkPart &part : parts) {
+    for (const StreamPart &part : parts) {
+        const std::int64_t at = ClockMs(part.when);
+        Tick(at); // a reply answers what waited when it came, not when it was told
         switch (part.kind) {
-        case PartKind::FramePart:
-            FlushPartial(); // a new start: the one held before had no rest
-            partial_.assign(part.bytes);
-            partial_ms_ = ms;
-            break;
+        case PartKind::ReplyStart: break; // its reply's row has the whole frame
         case PartKind::Report:
         case PartKind::BadReport:
         case PartKind::Ack:
         case PartKind::Echo: {
-            if (part.bytes.size() < part.frame_size)
-                partial_.clear(); // the held start, completed: the row has the whole frame
-            else
-                FlushPartial();
             RowKind kind = RowKind::Report;
             if (part.kind == PartKind::Echo)
                 kind = RowKind::Echo;
             else if (part.kind == PartKind::Ack)
                 kind = AckSucceeded(std::span<const std::uint8_t, kAckSize>(part.frame.data(), kAckSize)) ? RowKind::AckOk
                                                                                                           : RowKind::AckFailed;
-            TraceRow &row = Add(TraceDirection::Received, kind, part.Reply(), ms);
+            TraceRow &row = Add(TraceDirection::Received, kind, part.Reply(), at);
             if (part.kind == PartKind::BadReport)
                 row.problem = RowProblem::BadChecksum;
             if (kind != RowKind::Echo)
@@ -149,21 +135,23 @@ void FrameTrace::Received(std::span<const ChunkPart> parts, std::int64_t ms)
             break;
         }
         case PartKind::Card: {
-            TraceRow &row = Add(TraceDirection::Received, RowKind::Card, part.bytes, ms);
+            TraceRow &row = Add(TraceDirection::Received, RowKind::Card, part.bytes, at);
             row.card_from = static_cast<std::uint32_t>(part.card.data() - part.bytes.data());
             row.card_size = static_cast<std::uint32_t>(part.card.size());
             break;
         }
+        case PartKind::FramePart: // a frame's start whose rest never came
         case PartKind::Unknown: {
-            TraceRow &row = Add(TraceDirection::Received, RowKind::Unknown, part.bytes, ms);
+            TraceRow &row = Add(TraceDirection::Received, RowKind::Unknown, part.bytes, at);
             row.problem = RowProblem::NotAFrame;
             // After raw bytes any bytes may be what they asked for.
-            if (!waiting_.empty() && waiting_.front().raw)
+            if (part.kind == PartKind::Unknown && !waiting_.empty() && waiting_.front().raw)
                 Answer(row);
             break;
         }
         }
     }
+    Tick(ms);
 }
 
 void FrameTrace::Tick(std::int64_t ms)
@@ -172,8 +160,6 @@ void FrameTrace::Tick(std::int64_t ms)
         Flag(waiting_.front().number, RowProblem::NoReply);
         waiting_.pop_front();
     }
-    if (!partial_.empty() && ms - partial_ms_ > ChunkCutter::kHeldFor.count())
-        FlushPartial();
 }
 
 void FrameTrace::Clear()
@@ -183,7 +169,6 @@ void FrameTrace::Clear()
     start_ms_ = 0;
     waiting_.clear();
     changed_.clear();
-    partial_.clear();
 }
 
 // ---- Words ----

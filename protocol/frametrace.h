@@ -4,9 +4,10 @@
 // card record or run of unknown bytes received, with its kind, the request
 // a reply answers and how long the answer took, and what is wrong with it
 // (a bad checksum, a request nobody answered within the time-out, a reply
-// nobody asked for, bytes that are no frame). Received chunks come already
-// cut into their parts (ChunkCutter: the rule the window and rovi-cli cut
-// them by), so the rows say what the program understood.
+// nobody asked for, bytes that are no frame). Received bytes come already
+// cut into their parts (StreamCutter: the rule the window and rovi-cli cut
+// them by), each with the time its last byte came, so the rows say what the
+// program understood and when.
 //
 // Rows keep their bytes and numbers only; their words (Meaning, ProblemText)
 // are made when a row is shown, so a flat-out line costs a row's bytes and
@@ -14,7 +15,7 @@
 // rest. Times are milliseconds from any fixed start (a session's, a
 // capture's), the same scale for every call. Plain C++, no Qt.
 
-#include "chunkcutter.h"
+#include "streamcutter.h"
 
 #include <chrono>
 #include <cstdint>
@@ -79,10 +80,11 @@ public:
     // Bytes sent: one row (a configuration frame by its kind, anything else
     // raw), a request that waits for a reply.
     void Sent(std::string_view bytes, std::int64_t ms);
-    // The parts of a received chunk, in order.
-    void Received(std::span<const ChunkPart> parts, std::int64_t ms);
+    // Received parts, in order; each row at its part's time (ClockMs), and
+    // `ms` the time now.
+    void Received(std::span<const StreamPart> parts, std::int64_t ms);
     // Time has passed: requests older than the time-out are flagged as not
-    // answered, a frame start that never completed becomes a row.
+    // answered.
     void Tick(std::int64_t ms);
     // Empties the rows (numbering goes on) and forgets the waiting requests.
     void Clear();
@@ -113,7 +115,6 @@ private:
     TraceRow *Kept(std::uint64_t number);
     void Answer(TraceRow &reply);
     void Flag(std::uint64_t number, RowProblem problem);
-    void FlushPartial();
 
     struct Waiting {
         std::uint64_t number;
@@ -128,8 +129,6 @@ private:
     bool started_ = false;
     std::deque<Waiting> waiting_;
     std::vector<std::uint64_t> changed_;
-    std::string partial_; // a frame's start, held by the cutter for its rest
-    std::int64_t partial_ms_ = 0;
 };
 
 // Whole chunks into a trace, cut here by `rule` (the window's unless
@@ -137,23 +136,37 @@ private:
 // read back). Times are the trace's milliseconds, the cutter's clock too.
 class ChunkFeed {
 public:
-    explicit ChunkFeed(FrameTrace &trace, ChunkCutter::ByLength rule = ChunkCutter::ByLength::Whole)
+    explicit ChunkFeed(FrameTrace &trace, StreamCutter::ByLength rule = StreamCutter::ByLength::Whole)
         : trace_(trace), cutter_(rule)
     {
     }
     void Sent(std::string_view bytes, std::int64_t ms)
     {
+        Tick(ms);
         cutter_.Sent(bytes);
         trace_.Sent(bytes, ms);
     }
     void Received(std::string_view chunk, std::int64_t ms)
     {
-        trace_.Received(cutter_.Cut(chunk, ChunkCutter::Clock::time_point(std::chrono::milliseconds(ms))), ms);
+        trace_.Received(cutter_.Feed(chunk, TimeOf(ms)), ms);
+        trace_.Received(cutter_.EndChunk(), ms);
     }
+    // Time has passed: what the cutter held longer than it holds anything
+    // becomes its rows, and the trace's requests time out.
+    void Tick(std::int64_t ms)
+    {
+        trace_.Received(cutter_.Expire(TimeOf(ms)), ms);
+    }
+    // The traffic has ended (a capture read to its end): what is held, as it stands.
+    void Finish(std::int64_t ms) { trace_.Received(cutter_.Flush(), ms); }
 
 private:
+    static StreamCutter::Clock::time_point TimeOf(std::int64_t ms)
+    {
+        return StreamCutter::Clock::time_point(std::chrono::milliseconds(ms));
+    }
     FrameTrace &trace_;
-    ChunkCutter cutter_;
+    StreamCutter cutter_;
 };
 
 // The kind of a frame sent (RawSend for bytes that are no configuration frame).

@@ -7,7 +7,8 @@
 namespace rovi {
 
 PowerSweep::PowerSweep(SerialLink &link, QObject *parent)
-    : QObject(parent), link_(link), setup_(link), timer_(new QTimer(this))
+    : QObject(parent), link_(link), setup_(link), timer_(new QTimer(this)),
+      parts_(new PartReader(StreamCutter::ByLength::Scan, [this](std::span<const StreamPart> parts) { OnParts(parts); }, this))
 {
     timer_->setSingleShot(true);
     connect(&setup_, &ReaderSetup::finished, this, [this](const ReaderSetup::Outcome &o) { OnSetup(o); });
@@ -23,7 +24,7 @@ PowerSweep::PowerSweep(SerialLink &link, QObject *parent)
             EndLevel();
         }
     });
-    connect(&link_, &SerialLink::chunkReceived, this, [this](const QByteArray &chunk) { OnChunk(chunk); });
+    parts_->Attach(link_);
     connect(&link_, &SerialLink::hungUp, this, [this] {
         if (!Running())
             return;
@@ -86,12 +87,11 @@ void PowerSweep::OnSetup(const ReaderSetup::Outcome &o)
     }
 }
 
-void PowerSweep::OnChunk(const QByteArray &chunk)
+void PowerSweep::OnParts(std::span<const StreamPart> parts)
 {
     if (step_ != Step::Count)
         return;
-    const std::string_view bytes(chunk.constData(), static_cast<std::size_t>(chunk.size()));
-    for (const ChunkPart &part : cutter_.Cut(bytes, ChunkCutter::Clock::now()))
+    for (const StreamPart &part : parts)
         if (part.kind == PartKind::Card)
             table_.Read(CardText(part.card));
 }

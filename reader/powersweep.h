@@ -11,7 +11,7 @@
 
 #include "readersetup.h"
 
-#include "protocol/chunkcutter.h"
+#include "link/partreader.h"
 #include "protocol/powersweep.h"
 
 #include <QElapsedTimer>
@@ -77,7 +77,7 @@ private:
     enum class Step { Idle, Query, Set, Settle, Count, Restore };
     void OnSetup(const ReaderSetup::Outcome &outcome);
     void SetLevel();
-    void OnChunk(const QByteArray &chunk);
+    void OnParts(std::span<const StreamPart> parts);
     void EndLevel();
     // Counting stops: the level's row has the time it was counted.
     void EndCounting();
@@ -87,7 +87,7 @@ private:
     SerialLink &link_;
     ReaderSetup setup_;
     QTimer *timer_;
-    ChunkCutter cutter_;
+    PartReader *parts_;
     Plan plan_;
     std::size_t next_ = 0; // index into plan_.levels of the level set or counted now
     Step step_ = Step::Idle;

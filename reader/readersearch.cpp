@@ -2,7 +2,7 @@
 
 #include "platform/netport.h"
 
-#include "protocol/chunkcutter.h"
+#include "link/partreader.h"
 
 #include <algorithm>
 
@@ -37,7 +37,7 @@ struct ReaderSearch::PortSearch {
     QTimer timer;
     std::size_t next_rate = 0;
     int rate = 0;
-    ChunkCutter received; // what came at this rate, cut into its parts
+    std::unique_ptr<PartReader> received; // what came at this rate, cut into its parts
     bool done = false;
     // tcp://: the server's line runs at the server's rate, whatever is
     // asked, so one query says all (at the first rate, credited to the
@@ -71,9 +71,9 @@ void ReaderSearch::Start(const std::vector<std::string> &ports, const std::vecto
         search->link.SetLineSettings(ReaderLine(rates_.empty() ? kFactoryBaudRate : static_cast<std::uint32_t>(rates_[0])));
         search->timer.setSingleShot(true);
         PortSearch *s = search.get();
-        connect(&s->link, &SerialLink::chunkReceived, this, [this, s](const QByteArray &chunk) {
-            Check(*s, std::string_view(chunk.constData(), static_cast<std::size_t>(chunk.size())));
-        });
+        s->received = std::make_unique<PartReader>(
+            StreamCutter::ByLength::Scan, [this, s](std::span<const StreamPart> parts) { Check(*s, parts); });
+        s->received->Attach(s->link);
         connect(&s->link, &SerialLink::hungUp, this, [this, s] {
             // Gone in the middle of the search: it ends for this port.
             if (!s->done) {
@@ -119,19 +119,19 @@ void ReaderSearch::Next(PortSearch &s)
     LineSettings line = s.link.Line();
     line.baudRate = static_cast<std::uint32_t>(s.rate);
     s.link.SetLineSettings(line);
-    s.received.Forget();
-    s.received.Sent(AsBytes(ComposeQuery()));
+    s.received->Forget();
+    s.received->Sent(AsBytes(ComposeQuery()));
     emit trying(QString::fromStdString(s.port), s.rate);
     s.link.WriteAll(AsBytes(ComposeQuery()));
     s.timer.start(static_cast<int>(SearchWait(s.rate).count()));
 }
 
 // A verified report in what came at this rate ends the port's search.
-void ReaderSearch::Check(PortSearch &s, std::string_view chunk)
+void ReaderSearch::Check(PortSearch &s, std::span<const StreamPart> parts)
 {
     if (s.done)
         return;
-    for (const ChunkPart &part : s.received.Cut(chunk, ChunkCutter::Clock::now())) {
+    for (const StreamPart &part : parts) {
         if (part.kind != PartKind::Report)
             continue; // anything else, a report that does not verify included: look on
         Frame report{};

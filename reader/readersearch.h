@@ -13,6 +13,7 @@
 #include "link/seriallink.h"
 
 #include "protocol/frame.h"
+#include "protocol/streamcutter.h"
 
 #include <QObject>
 #include <QTimer>
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,7 +62,7 @@ signals:
 private:
     struct PortSearch;
     void Next(PortSearch &search);
-    void Check(PortSearch &search, std::string_view chunk);
+    void Check(PortSearch &search, std::span<const StreamPart> parts);
     std::optional<int> AnsweredRate(const PortSearch &search, const Frame &report) const;
     void Done(PortSearch &search);
 

@@ -6,10 +6,15 @@
 
 namespace rovi {
 
-ReaderSetup::ReaderSetup(SerialLink &link, QObject *parent) : QObject(parent), link_(link), timer_(new QTimer(this))
+ReaderSetup::ReaderSetup(SerialLink &link, QObject *parent)
+    : QObject(parent), link_(link), timer_(new QTimer(this)),
+      parts_(new PartReader(StreamCutter::ByLength::Scan, [this](std::span<const StreamPart> parts) { OnParts(parts); }, this))
 {
     timer_->setSingleShot(true);
     connect(timer_, &QTimer::timeout, this, [this] { OnTimeout(); });
+    // The reply is taken when its last byte comes; the chunks keep the
+    // first bytes, shown when no reply came.
+    parts_->Attach(link_);
     connect(&link_, &SerialLink::chunkReceived, this, [this](const QByteArray &chunk) { OnChunk(chunk); });
     connect(&link_, &SerialLink::hungUp, this, [this] {
         if (Running())
@@ -50,8 +55,8 @@ void ReaderSetup::Ask(const Frame &frame, Step step)
 {
     received_.clear();
     not_only_cards_ = false;
-    cutter_.Forget();
-    cutter_.Sent(AsBytes(frame));
+    parts_->Forget();
+    parts_->Sent(AsBytes(frame));
     step_ = step;
     timer_->start(timeout_ms_);
     emit frameSent(QByteArray(reinterpret_cast<const char *>(frame.data()), static_cast<qsizetype>(frame.size())));
@@ -65,7 +70,13 @@ void ReaderSetup::OnChunk(const QByteArray &chunk)
     const std::string_view bytes(chunk.constData(), static_cast<std::size_t>(chunk.size()));
     if (received_.size() <= kGarbledShown)
         received_.append(bytes.substr(0, kGarbledShown + 1 - received_.size()));
-    for (const ChunkPart &part : cutter_.Cut(bytes, ChunkCutter::Clock::now())) {
+}
+
+void ReaderSetup::OnParts(std::span<const StreamPart> parts)
+{
+    if (!Running())
+        return;
+    for (const StreamPart &part : parts) {
         if (part.IsReply())
             return OnReply(part.kind == PartKind::Ack, part.Reply());
         // Cards the reader reads meanwhile are no answer, garbled or not.

@@ -11,7 +11,7 @@
 #include "link/seriallink.h"
 
 #include "base/bytes.h"
-#include "protocol/chunkcutter.h"
+#include "link/partreader.h"
 #include "protocol/fieldwords.h"
 
 #include <QObject>
@@ -67,6 +67,7 @@ private:
     void Begin(const Frame &frame, Step step, std::vector<FieldValue> values, bool verify, int timeout_ms);
     void Ask(const Frame &frame, Step step);
     void OnChunk(const QByteArray &chunk);
+    void OnParts(std::span<const StreamPart> parts);
     void OnReply(bool ack, std::string_view bytes);
     void OnTimeout();
     void Finish(Outcome outcome);
@@ -77,7 +78,7 @@ private:
     std::vector<FieldValue> values_;
     bool verify_ = false;
     int timeout_ms_ = 0;
-    ChunkCutter cutter_;
+    PartReader *parts_;
     // The first bytes that came, shown when no reply came but something
     // other than card records did.
     static constexpr std::size_t kGarbledShown = 48;

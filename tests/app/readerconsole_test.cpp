@@ -249,6 +249,82 @@ TEST_F(ConsoleFixture, RepliesAndCardsApartWhateverSharesAChunk)
     EXPECT_EQ(recorder.Texts(), QStringList{"设置成功"}) << "answered once, no time-out after it";
 }
 
+// A reader that streams cards without a pause lets no chunk close before
+// 4096 bytes: its reply is still taken when its last byte comes, within the
+// time-out, and nothing says it timed out.
+TEST_F(ConsoleFixture, AReplyIsTakenAtItsLastByteWhileTheLineStreams)
+{
+    const std::string report = "\xFE\xF1\x00\x05\x42\x01\x04\x20\x03\x45\xB4\xFF"s;
+    c.queryButton->click();
+    ASSERT_EQ(pty.Read(12).size(), 12u);
+    const int lines_before = log_lines();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last_write = 0, longest_gap = 0;
+    bool report_sent = false;
+    // A card every 20 ms, far under the 100 ms of silence that closes a
+    // chunk; the report among them after 200 ms.
+    while (clock.elapsed() < 1500 && c.idAddress->text() != "5") {
+        pty.Write("00BC614E\r\n");
+        if (!report_sent && clock.elapsed() > 200) {
+            pty.Write(report);
+            report_sent = true;
+        }
+        longest_gap = std::max(longest_gap, clock.elapsed() - last_write);
+        last_write = clock.elapsed();
+        Pump(20);
+    }
+    EXPECT_EQ(c.idAddress->text(), "5");
+    EXPECT_FALSE(replyTimer->isActive());
+    if (longest_gap < 80) { // the machine kept the pace: no chunk could close
+        EXPECT_EQ(log_lines(), lines_before) << "taken before any chunk closed";
+    }
+    Pump(1200);
+    EXPECT_TRUE(recorder.messages.empty()) << recorder.Texts().join(", ").toStdString();
+}
+
+// An echoing adapter hands the frame back before the reader answers: the
+// copy is no answer. 设置成功 comes with the reader's own acknowledgement,
+// 发送失败 when the reader says nothing, and the query's copy fills no panel.
+TEST_F(ConsoleFixture, TheCommandsOwnEchoIsNoAnswer)
+{
+    c.SetButton(Field::id_addr)->click();
+    Reply(pty.Read(12));
+    EXPECT_TRUE(replyTimer->isActive());
+    Pump(150);
+    EXPECT_TRUE(recorder.messages.empty());
+    Reply("\xFE\xF1\x00\xFF"s);
+    EXPECT_EQ(recorder.Texts(), QStringList{"设置成功"});
+
+    c.SetButton(Field::id_addr)->click();
+    Reply(pty.Read(12));
+    ASSERT_TRUE(WaitUntil([&] { return recorder.messages.size() == 2; }, 3000));
+    EXPECT_EQ(recorder.Texts(), (QStringList{"设置成功", "发送失败"}));
+
+    c.queryButton->click();
+    Reply(pty.Read(12));
+    EXPECT_TRUE(replyTimer->isActive());
+    EXPECT_TRUE(c.Mirror(Field::id_addr)->text().isEmpty()) << "the copy is no report";
+}
+
+// A record the line's silence cut in two is one card, never an
+// acknowledgement of nothing sent.
+TEST_F(ConsoleFixture, ARecordCutAcrossChunksIsOneCard)
+{
+    std::vector<QByteArray> cards;
+    console.SetCardSink([&](std::string_view card, auto, std::uint32_t) {
+        cards.emplace_back(card.data(), static_cast<qsizetype>(card.size()));
+    });
+    Reply("\x02\x00\xBC"s);
+    Reply("\x61\x4E\x93\x03"s);
+    Reply("00BC61");
+    Reply("4F\r\n");
+    EXPECT_EQ(cards, (std::vector<QByteArray>{QByteArray::fromStdString("\x02\x00\xBC\x61\x4E\x93\x03"s), "00BC614F"}));
+    EXPECT_EQ(Lines(mc.hexLog), 4) << "each chunk is still a line of its own";
+    Pump(200);
+    EXPECT_TRUE(recorder.messages.empty()) << recorder.Texts().join(", ").toStdString();
+}
+
 TEST_F(ConsoleFixture, AFullChunkOf4096BytesIsLoggedWhole)
 {
     std::string chunk(4096, '\0');

@@ -1,13 +1,13 @@
 // The card test over any received bytes: the input is a run of chunks, each
-// a time step (tenths of a second), a length and that many bytes. Every
-// card record the cutter finds is tallied (what a card is: fuzz_chunks);
+// a time step (tenths of a second), a length and that many bytes, read as
+// a chunk. Every card record the cutter finds is tallied (what a card is: fuzz_chunks);
 // the tally counts every read once, listed or not, and its times, minute
 // and leaving agree with its clock.
 #include "check.h"
 
 #include "protocol/cardread.h"
-#include "protocol/chunkcutter.h"
 #include "protocol/cardtally.h"
+#include "protocol/streamcutter.h"
 #include "protocol/frame.h"
 
 #include <cstddef>
@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string_view input(reinterpret_cast<const char *>(data), size);
     const auto start = CardTally::TimePoint(std::chrono::seconds(1796000000));
     auto now = start;
-    ChunkCutter parts(ChunkCutter::ByLength::Whole);
-    auto steady = ChunkCutter::Clock::time_point{};
+    StreamCutter parts(StreamCutter::ByLength::Whole);
+    auto steady = StreamCutter::Clock::time_point{};
     CardTally tally(start);
     std::uint64_t cards = 0;
     std::size_t at = 0;
@@ -39,16 +39,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         now += std::chrono::milliseconds(100 * step);
         steady += std::chrono::milliseconds(100 * step);
         tally.Advance(now);
-        for (const ChunkPart &part : parts.Cut(chunk, steady)) {
-            if (part.kind != PartKind::Card)
-                continue;
-            ++cards;
-            if (const auto row = tally.Add(part.card, now)) {
-                FUZZ_CHECK(*row < tally.Size());
-                FUZZ_CHECK(tally.At(*row).text == CardText(part.card));
-                FUZZ_CHECK(tally.At(*row).last == now && !tally.At(*row).left);
+        const auto tally_cards = [&](std::span<const StreamPart> got) {
+            for (const StreamPart &part : got) {
+                if (part.kind != PartKind::Card)
+                    continue;
+                ++cards;
+                // Each read at its own time, which the tally's clock (at now) takes as now.
+                const auto when = start + (part.when - StreamCutter::Clock::time_point{});
+                FUZZ_CHECK(when <= now);
+                if (const auto row = tally.Add(part.card, when)) {
+                    FUZZ_CHECK(*row < tally.Size());
+                    FUZZ_CHECK(tally.At(*row).text == CardText(part.card));
+                    FUZZ_CHECK(tally.At(*row).last == now && !tally.At(*row).left);
+                }
             }
-        }
+        };
+        tally_cards(parts.Expire(steady));
+        tally_cards(parts.Feed(chunk, steady));
+        tally_cards(parts.EndChunk());
     }
     FUZZ_CHECK(tally.TotalReads() == cards);
     std::uint64_t listed = 0;

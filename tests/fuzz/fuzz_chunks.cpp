@@ -1,22 +1,26 @@
-// Cutting any received bytes into parts. The input: a rule byte (even: the
-// window's rule by length, odd: the plain scan), then a run of chunks, each a
-// time step (tenths of a second), a length and that many bytes; a command
-// made of the input's first bytes is the one sent, so its echo is looked for.
-// Checked: the parts cover each chunk once and in order; a card is its
-// record less only its line end, a standard record or printable text with a
-// letter or digit; a frame's start is followed by cards alone, then
-// nothing or its rest; a reply has its form (a report
-// passes its check, an acknowledgement is FE F1 xx FF) and ends with the
-// chunk's bytes that complete it; an echo is the command.
+// Reading any received bytes into parts, however the reads cut them. The
+// input: a rule byte (even: the window's rule by length, odd: the plain
+// scan), a count byte, that many piece lengths (two bytes each, 1 to 4096,
+// used in turn until the bytes end), then the bytes. The bytes are read
+// once whole and once in those pieces, as one chunk each time; the command
+// sent is made of the input's first bytes, so its echo is looked for.
+// Checked: both readings give the same parts (unknown bytes side by side
+// counted as one); the parts cover the bytes once and in order; a card is
+// its record and at most its line end, a standard record or printable text
+// with a letter or digit; a reply's start is followed by cards, then the
+// reply it starts; a reply has its form (a report passes its check, an
+// acknowledgement is FE F1 xx FF, unless the rule by length took the whole
+// chunk); an echo is the command.
 #include "check.h"
 
-#include "protocol/chunkcutter.h"
 #include "protocol/frame.h"
+#include "protocol/streamcutter.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using namespace rovi;
 
@@ -43,76 +47,120 @@ bool IsText(std::string_view card)
     return alnum;
 }
 
-void CheckPart(const ChunkPart &part, std::string_view chunk, bool whole_rule, std::string_view sent)
+bool HasHead(std::string_view frame)
 {
-    const bool whole_chunk = part.bytes.size() == chunk.size();
+    return frame.size() >= 2 && At(frame, 0) == kHead0 && At(frame, 1) == kHead1;
+}
+
+struct Kept {
+    PartKind kind;
+    std::string bytes, card, reply;
+    bool operator==(const Kept &) const = default;
+};
+
+struct Reading {
+    std::vector<Kept> parts;
+    void Add(std::span<const StreamPart> more)
+    {
+        for (const StreamPart &p : more) {
+            if (p.kind == PartKind::Unknown && !parts.empty() && parts.back().kind == PartKind::Unknown) {
+                parts.back().bytes += p.bytes;
+                continue;
+            }
+            parts.push_back({p.kind, std::string(p.bytes), std::string(p.card), std::string(p.Reply())});
+        }
+    }
+};
+
+void CheckPart(const Kept &part, std::string_view line, bool whole_rule, std::string_view sent)
+{
+    const bool by_length = whole_rule && part.bytes == line;
     switch (part.kind) {
-    case PartKind::Card:
-        FUZZ_CHECK(!part.card.empty() && part.card.data() == part.bytes.data());
-        FUZZ_CHECK(part.bytes.substr(part.card.size()).find_first_not_of("\r\n") == std::string_view::npos);
+    case PartKind::Card: {
+        FUZZ_CHECK(!part.card.empty() && part.bytes.compare(0, part.card.size(), part.card) == 0);
+        const std::string_view end = std::string_view(part.bytes).substr(part.card.size());
+        FUZZ_CHECK(end.empty() || end == "\r" || end == "\n" || end == "\r\n");
         FUZZ_CHECK(IsStandardRecord(part.card) || IsText(part.card));
-        FUZZ_CHECK(part.frame_size == 0);
+        FUZZ_CHECK(part.reply.empty());
         return;
+    }
     case PartKind::Report:
-        FUZZ_CHECK(VerifiedReport(part.Reply()).has_value());
-        if (!(whole_rule && whole_chunk))
-            FUZZ_CHECK(At(part.Reply(), 0) == kHead0 && At(part.Reply(), 1) == kHead1 && At(part.Reply(), 11) == kTail);
+        FUZZ_CHECK(VerifiedReport(part.reply).has_value());
+        FUZZ_CHECK(by_length || (HasHead(part.reply) && At(part.reply, kTailPos) == kTail));
         break;
     case PartKind::BadReport:
-        FUZZ_CHECK(part.frame_size == kFrameSize && !VerifiedReport(part.Reply()));
-        FUZZ_CHECK(At(part.Reply(), 0) == kHead0 && At(part.Reply(), 1) == kHead1 && At(part.Reply(), 11) == kTail);
+        FUZZ_CHECK(part.reply.size() == kFrameSize && !VerifiedReport(part.reply));
+        FUZZ_CHECK(HasHead(part.reply) && At(part.reply, kTailPos) == kTail);
         break;
     case PartKind::Ack:
-        FUZZ_CHECK(part.frame_size == kAckSize);
-        if (!(whole_rule && chunk.size() == kAckSize))
-            FUZZ_CHECK(At(part.Reply(), 0) == kHead0 && At(part.Reply(), 1) == kHead1 && At(part.Reply(), 3) == kTail);
+        FUZZ_CHECK(part.reply.size() == kAckSize);
+        FUZZ_CHECK(by_length || (HasHead(part.reply) && At(part.reply, kAckSize - 1) == kTail));
         break;
-    case PartKind::Echo: FUZZ_CHECK(part.Reply() == sent); break;
-    case PartKind::FramePart: // only cards after it (checked by the caller)
-        FUZZ_CHECK(At(part.bytes, 0) == kHead0 && part.bytes.size() < kFrameSize);
+    case PartKind::Echo: FUZZ_CHECK(part.reply == sent); break;
+    case PartKind::ReplyStart:
+        FUZZ_CHECK(HasHead(part.bytes) && part.bytes.size() < kFrameSize);
         return;
+    case PartKind::FramePart: FUZZ_CHECK(At(part.bytes, 0) == kHead0 && part.bytes.size() < kFrameSize); return;
     case PartKind::Unknown: FUZZ_CHECK(!part.bytes.empty()); return;
     }
-    // A reply ends with the bytes of this chunk that complete it.
-    FUZZ_CHECK(!part.bytes.empty() && part.bytes.size() <= part.frame_size);
-    FUZZ_CHECK(part.Reply().substr(part.frame_size - part.bytes.size()) == part.bytes);
+    // A reply ends with its part's bytes (all of them, unless cards came inside it).
+    FUZZ_CHECK(!part.bytes.empty() && part.bytes.size() <= part.reply.size());
+    FUZZ_CHECK(std::string_view(part.reply).substr(part.reply.size() - part.bytes.size()) == part.bytes);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    if (size < 1)
+    if (size < 2)
         return 0;
     const std::string_view input(reinterpret_cast<const char *>(data), size);
     const bool whole_rule = At(input, 0) % 2 == 0;
-    ChunkCutter cutter(whole_rule ? ChunkCutter::ByLength::Whole : ChunkCutter::ByLength::Scan);
+    const std::size_t pieces = At(input, 1) % 16;
+    if (size < 2 + 2 * pieces)
+        return 0;
+    std::vector<std::size_t> lengths;
+    for (std::size_t i = 0; i < pieces; ++i)
+        lengths.push_back((At(input, 2 + 2 * i) | At(input, 3 + 2 * i) << 8) % 4096 + 1);
+    const std::string_view line = input.substr(2 + 2 * pieces);
     std::string sent(1, static_cast<char>(kHead0));
     sent += static_cast<char>(kHead1);
-    sent += input.substr(1, kFrameSize - 3);
+    sent += line.substr(0, kFrameSize - 3);
     sent.resize(kFrameSize - 1, '\0');
     sent += static_cast<char>(kTail);
-    cutter.Sent(sent);
-    auto now = ChunkCutter::Clock::time_point{};
-    std::size_t at = 1;
-    while (at + 2 <= input.size()) {
-        now += std::chrono::milliseconds(100 * At(input, at));
-        const std::string_view chunk = input.substr(at + 2, At(input, at + 1));
-        at += 2 + chunk.size();
-        std::size_t covered = 0;
-        bool frame_part_before = false;
-        for (const ChunkPart &part : cutter.Cut(chunk, now)) {
-            FUZZ_CHECK(part.bytes.data() == chunk.data() + covered);
-            covered += part.bytes.size();
-            CheckPart(part, chunk, whole_rule, sent);
-            // After a frame's start: cards, then nothing or the part that completes it.
-            const bool completes = part.frame_size > part.bytes.size();
-            FUZZ_CHECK(!frame_part_before || part.kind == PartKind::Card || completes);
-            if (completes)
-                frame_part_before = false;
-            frame_part_before = frame_part_before || part.kind == PartKind::FramePart;
+
+    const auto read = [&](bool in_pieces) {
+        StreamCutter cutter(whole_rule ? StreamCutter::ByLength::Whole : StreamCutter::ByLength::Scan);
+        cutter.Sent(sent);
+        Reading reading;
+        const StreamCutter::Clock::time_point now{};
+        std::size_t at = 0;
+        for (std::size_t i = 0; at < line.size(); ++i) {
+            const std::size_t n = in_pieces && !lengths.empty() ? lengths[i % lengths.size()] : line.size();
+            reading.Add(cutter.Feed(line.substr(at, n), now));
+            at += std::min(n, line.size() - at);
         }
-        FUZZ_CHECK(covered == chunk.size());
+        reading.Add(cutter.EndChunk());
+        reading.Add(cutter.Flush());
+        FUZZ_CHECK(!cutter.Holding());
+        return reading.parts;
+    };
+    const std::vector<Kept> whole = read(false);
+    FUZZ_CHECK(read(true) == whole);
+
+    std::string covered;
+    bool in_reply = false;
+    for (const Kept &part : whole) {
+        covered += part.bytes;
+        CheckPart(part, line, whole_rule, sent);
+        // After a reply's start: cards, then the reply it starts.
+        if (in_reply && part.kind != PartKind::Card) {
+            FUZZ_CHECK(part.reply.size() > part.bytes.size());
+            in_reply = false;
+        }
+        in_reply = in_reply || part.kind == PartKind::ReplyStart;
     }
+    FUZZ_CHECK(!in_reply);
+    FUZZ_CHECK(covered == line);
     return 0;
 }

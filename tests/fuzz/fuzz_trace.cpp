@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     constexpr std::size_t kBound = 32;
     FrameTrace trace(kBound);
-    ChunkFeed feed(trace, data[0] % 2 ? ChunkCutter::ByLength::Scan : ChunkCutter::ByLength::Whole);
+    ChunkFeed feed(trace, data[0] % 2 ? StreamCutter::ByLength::Scan : StreamCutter::ByLength::Whole);
     std::int64_t ms = 0;
     std::size_t at = 1;
     while (at + 2 <= size) {
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         ms += data[at + 1] * 8; // up to about two seconds a step
         at += 2;
         if (kind == 2) {
-            trace.Tick(ms);
+            feed.Tick(ms);
             continue;
         }
         if (at >= size)
@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         else if (!bytes.empty())
             feed.Received(bytes, ms);
     }
-    trace.Tick(ms + FrameTrace::kReplyTimeoutMs + ChunkCutter::kHeldFor.count() + 2);
+    feed.Finish(ms);
+    trace.Tick(ms + FrameTrace::kReplyTimeoutMs + 1);
     FUZZ_CHECK(trace.Rows().size() <= kBound);
     FUZZ_CHECK(trace.Rows().size() + trace.Dropped() == trace.Added());
     std::uint64_t expected = trace.Dropped() + 1;

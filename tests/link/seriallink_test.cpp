@@ -1,4 +1,6 @@
 #include "link/seriallink.h"
+#include "link/capturereplay.h"
+#include "link/readpiece.h"
 #include "platform/serialconstants.h"
 #include "platform/termiosline.h"
 #include "link/readplan.h"
@@ -15,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <dirent.h>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +36,13 @@ struct Chunk {
     qint64 at_ms;
 };
 
+// bytesReceived's bytes, with their time read and how many chunks had come before them.
+struct Read {
+    std::string bytes;
+    qint64 ns;
+    std::size_t chunks_before;
+};
+
 // A link on a fresh pseudo-terminal that records every event.
 class LinkFixture : public testing::Test {
 protected:
@@ -46,6 +57,9 @@ protected:
             line.inxXonXoffFlow = false;
         });
         ListenForChunks();
+        QObject::connect(&comm, &SerialLink::bytesReceived, [this](const QByteArray &bytes, qint64 ns) {
+            reads.push_back({bytes.toStdString(), ns, chunks.size()});
+        });
         QObject::connect(&comm, &SerialLink::hungUp, [this] { ++hangups; });
         QObject::connect(&comm, &SerialLink::sendQueueEmpty, [this] { ++empties; });
     }
@@ -78,11 +92,27 @@ protected:
             all += c.bytes;
         return all;
     }
+    std::string ReadBytes() const
+    {
+        std::string all;
+        for (const auto &r : reads)
+            all += r.bytes;
+        return all;
+    }
+    bool ReadsInclude(const std::string &bytes) const { return ReadBytes().find(bytes) != std::string::npos; }
+    // Every read is told before any chunk, at times that never go back.
+    void ExpectReadsBeforeTheFirstChunkInOrder() const
+    {
+        for (const Read &r : reads)
+            EXPECT_EQ(r.chunks_before, 0u);
+        EXPECT_TRUE(std::is_sorted(reads.begin(), reads.end(), [](const Read &a, const Read &b) { return a.ns < b.ns; }));
+    }
 
     Pty pty;
     SerialLink comm;
     QElapsedTimer clock;
     std::vector<Chunk> chunks;
+    std::vector<Read> reads;
     int hangups = 0;
     int empties = 0;
     QMetaObject::Connection chunk_slot;
@@ -105,6 +135,59 @@ std::string StartFailure(SerialLink &comm)
     }
     return "started";
 }
+
+// A reply frame as the reader sends it, ending in its end byte 0xFF.
+const std::string kReply = "\xFE\xF1\x00\x05\x42\x01\x04\x20\x03\x45\xB4\xFF"s;
+
+// Writes pieces to the line `gap` apart on a thread of its own. The gaps are
+// measured, so a test whose writer the machine held up past the line's
+// silence can tell and try again.
+class PacedWriter {
+public:
+    PacedWriter(Pty &pty, std::vector<std::string> pieces, std::chrono::milliseconds gap)
+        : pieces_(std::move(pieces)), written_ns_(pieces_.size())
+    {
+        thread_ = std::thread([this, &pty, gap] {
+            for (std::size_t i = 0; i < pieces_.size(); ++i) {
+                if (i > 0)
+                    std::this_thread::sleep_for(gap);
+                written_ns_[i] = SteadyNowNs();
+                pty.Write(pieces_[i]);
+            }
+            done_ = true;
+        });
+    }
+    ~PacedWriter() { Join(); }
+
+    bool Done() const { return done_; }
+    void Join()
+    {
+        if (thread_.joinable())
+            thread_.join();
+    }
+    std::string All() const
+    {
+        std::string all;
+        for (const std::string &piece : pieces_)
+            all += piece;
+        return all;
+    }
+    // After Join: when piece i was written, and the longest time between two writes.
+    qint64 WrittenNs(std::size_t i) const { return written_ns_[i]; }
+    qint64 LongestGapMs() const
+    {
+        qint64 longest = 0;
+        for (std::size_t i = 1; i < written_ns_.size(); ++i)
+            longest = std::max(longest, written_ns_[i] - written_ns_[i - 1]);
+        return longest / 1000000;
+    }
+
+private:
+    const std::vector<std::string> pieces_;
+    std::vector<qint64> written_ns_;
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
 
 int CountEntries(const char *dir)
 {
@@ -154,6 +237,101 @@ TEST_F(LinkFixture, BurstsTwentyMillisecondsApartMergeAndThreeHundredApartSplit)
     ASSERT_EQ(chunks.size(), 2u);
     EXPECT_EQ(chunks[0].bytes, "01234567");
     EXPECT_EQ(chunks[1].bytes, "89");
+}
+
+// Four writes 20 ms apart are one chunk; its bytes are told as read before
+// it, all of them once and in order, at the steady clock's times they were
+// read (after they were written).
+TEST_F(LinkFixture, BurstsThatMergeAreToldAsReadBeforeTheirChunk)
+{
+    comm.StartPort();
+    const std::vector<std::string> pieces = {"0123", "4567", "89ab", "cdef"};
+    bool paced = false;
+    for (int attempt = 0; attempt < 5 && !paced; ++attempt) {
+        chunks.clear();
+        reads.clear();
+        PacedWriter writer(pty, pieces, std::chrono::milliseconds(20));
+        ASSERT_TRUE(WaitUntil([&] { return Received().size() == 16; }));
+        writer.Join();
+        Pump(300);
+        paced = writer.LongestGapMs() < 70;
+        if (!paced)
+            continue;
+        ASSERT_EQ(chunks.size(), 1u);
+        EXPECT_EQ(chunks[0].bytes, writer.All());
+        EXPECT_EQ(ReadBytes(), writer.All());
+        ExpectReadsBeforeTheFirstChunkInOrder();
+        ASSERT_FALSE(reads.empty());
+        EXPECT_GE(reads.front().ns, writer.WrittenNs(0));
+        EXPECT_GE(reads.back().ns, writer.WrittenNs(pieces.size() - 1));
+        EXPECT_LE(reads.back().ns, SteadyNowNs());
+    }
+    ASSERT_TRUE(paced) << "no four writes within 70 ms of each other in five tries";
+}
+
+// A reply's end byte closes no chunk, but its bytes are told at once: seen
+// while bytes 20 ms apart keep its chunk open for half a second more.
+TEST_F(LinkFixture, AReplyIsToldWhileTheBurstsAfterItKeepItsChunkOpen)
+{
+    comm.StartPort();
+    std::vector<std::string> pieces{kReply};
+    pieces.insert(pieces.end(), 25, ".");
+    bool paced = false;
+    for (int attempt = 0; attempt < 5 && !paced; ++attempt) {
+        chunks.clear();
+        reads.clear();
+        PacedWriter writer(pty, pieces, std::chrono::milliseconds(20));
+        ASSERT_TRUE(WaitUntil([&] { return ReadsInclude(kReply); }));
+        const bool writing = !writer.Done();
+        const bool open = chunks.empty();
+        writer.Join();
+        ASSERT_TRUE(WaitUntil([&] { return Received().size() == writer.All().size(); }));
+        Pump(300);
+        paced = writer.LongestGapMs() < 70;
+        if (!paced)
+            continue;
+        EXPECT_TRUE(writing) << "the reply was told only after the line fell silent";
+        EXPECT_TRUE(open) << "the reply was told only with its chunk";
+        ASSERT_EQ(chunks.size(), 1u);
+        EXPECT_TRUE(chunks[0].bytes == writer.All());
+        EXPECT_TRUE(ReadBytes() == writer.All()) << "bytes told twice, lost or reordered";
+        ExpectReadsBeforeTheFirstChunkInOrder();
+    }
+    ASSERT_TRUE(paced) << "no writes within 70 ms of each other in five tries";
+}
+
+// A line that never falls silent for 2 s, 1,612 bytes: no chunk closes
+// before the stream ends, yet the reply in its middle is told well within
+// the reply's time-out of 1 s.
+TEST_F(LinkFixture, AReplyInAStreamOfBurstsIsToldLongBeforeItsChunkCloses)
+{
+    comm.StartPort();
+    std::vector<std::string> pieces(200, "........"); // every 10 ms
+    constexpr std::size_t kReplyPiece = 100;
+    pieces[kReplyPiece] = kReply;
+    bool paced = false;
+    for (int attempt = 0; attempt < 5 && !paced; ++attempt) {
+        chunks.clear();
+        reads.clear();
+        PacedWriter writer(pty, pieces, std::chrono::milliseconds(10));
+        ASSERT_TRUE(WaitUntil([&] { return ReadsInclude(kReply); }));
+        const qint64 seen_ns = SteadyNowNs();
+        const bool writing = !writer.Done();
+        const bool open = chunks.empty();
+        writer.Join();
+        ASSERT_TRUE(WaitUntil([&] { return Received().size() == writer.All().size(); }));
+        Pump(300);
+        paced = writer.LongestGapMs() < 70;
+        if (!paced)
+            continue;
+        EXPECT_TRUE(writing);
+        EXPECT_TRUE(open);
+        EXPECT_LT(seen_ns - writer.WrittenNs(kReplyPiece), 500'000'000) << "half the reply's time-out";
+        ASSERT_EQ(chunks.size(), 1u);
+        EXPECT_TRUE(ReadBytes() == writer.All()) << "bytes told twice, lost or reordered";
+        ExpectReadsBeforeTheFirstChunkInOrder();
+    }
+    ASSERT_TRUE(paced) << "no stream without a 70 ms pause in five tries";
 }
 
 TEST_F(LinkFixture, AContinuousStreamIsCutInto4096ByteChunksThenTheRest)
@@ -251,6 +429,30 @@ TEST_F(LinkFixture, ChunksQueuedBeforeStopPortAreNeverEmitted)
     pty.Write("678");
     ASSERT_TRUE(WaitUntil([&] { return !chunks.empty(); }));
     EXPECT_EQ(Received(), "678");
+}
+
+// A slot that stops the port while a chunk's reads are told: the rest of
+// that chunk, the chunk itself included, is never emitted.
+TEST_F(LinkFixture, StopPortFromABytesSlotEndsItsChunkThere)
+{
+    bool stop = true;
+    QObject::connect(&comm, &SerialLink::bytesReceived, [&] {
+        if (std::exchange(stop, false))
+            comm.StopPort();
+    });
+    comm.StartPort();
+    pty.Write("abc");
+    ASSERT_TRUE(WaitUntil([&] { return !reads.empty(); }));
+    Pump(300);
+    EXPECT_FALSE(comm.IsOpen());
+    EXPECT_TRUE(chunks.empty());
+    EXPECT_EQ(comm.ReceiveBacklogHeld(), 0u);
+    comm.StartPort();
+    pty.Write("def");
+    ASSERT_TRUE(WaitUntil([&] { return !chunks.empty(); }));
+    EXPECT_EQ(Received(), "def");
+    EXPECT_EQ(ReadBytes(), "abcdef");
+    EXPECT_EQ(reads.back().chunks_before, 0u);
 }
 
 // The first of two chunks already queued opens a message box (a nested
@@ -527,6 +729,36 @@ TEST_F(LinkFixture, AnInputQueueEmptiedBetweenPollAndReadIsNoHangup)
     EXPECT_EQ(hangups, 0);
 }
 
+namespace {
+
+std::atomic<int> g_reads_begun{0};
+void CountRead(int)
+{
+    ++g_reads_begun;
+}
+
+} // namespace
+
+// A reply told ahead of its chunk, queued but not yet emitted, belongs to
+// the open that StopPort ends, as a chunk does.
+TEST_F(LinkFixture, AReplyToldAheadAndQueuedBeforeStopPortIsNeverEmitted)
+{
+    g_reads_begun = 0;
+    const BeforeReadHookScope hook(&CountRead);
+    SetReadInterval(1500); // the chunk stays open
+    comm.StartPort();
+    pty.Write(kReply);
+    ASSERT_TRUE(WaitWithoutEvents([&] { return g_reads_begun.load() >= 1; }));
+    pty.Write("x");
+    // A second read begins only after the first has posted what it read
+    // (unless the first read both, and the chunk has closed since).
+    ASSERT_TRUE(WaitWithoutEvents([&] { return g_reads_begun.load() >= 2 || comm.ReceiveBacklogHeld() > 0; }));
+    comm.StopPort();
+    Pump(300);
+    EXPECT_TRUE(reads.empty());
+    EXPECT_TRUE(chunks.empty());
+}
+
 TEST_F(LinkFixture, StopPortWithReadsPendingGivesNoHangup)
 {
     comm.StartPort();
@@ -671,4 +903,60 @@ TEST(LinkOpen, ADeviceServerIsConnectedToWithoutWaiting)
     ASSERT_TRUE(WaitUntil([&] { return failed == 1; }, 3000));
     EXPECT_FALSE(link.IsOpen());
     EXPECT_EQ(opened, 1);
+}
+
+// A device server's data bytes are told as read too, before their chunk.
+TEST(LinkOpen, ADeviceServersBytesAreToldAsReadBeforeTheirChunk)
+{
+    sockaddr_in address{};
+    const int listener = test::ListenOnLoopback(1, address);
+    SerialLink link;
+    link.SetPortName("tcp://127.0.0.1:" + std::to_string(ntohs(address.sin_port)));
+    std::vector<Read> reads;
+    std::vector<std::string> chunks;
+    QObject::connect(&link, &SerialLink::bytesReceived, [&](const QByteArray &bytes, qint64 ns) {
+        reads.push_back({bytes.toStdString(), ns, chunks.size()});
+    });
+    QObject::connect(&link, &SerialLink::chunkReceived, [&](const QByteArray &chunk) { chunks.push_back(chunk.toStdString()); });
+    link.StartPort();
+    const int server = accept(listener, nullptr, nullptr);
+    ASSERT_GE(server, 0);
+    const qint64 sent_ns = SteadyNowNs();
+    ASSERT_EQ(write(server, "hello", 5), 5);
+    ASSERT_TRUE(WaitUntil([&] { return !chunks.empty(); }));
+    EXPECT_EQ(chunks, std::vector<std::string>{"hello"});
+    std::string told;
+    for (const Read &r : reads) {
+        told += r.bytes;
+        EXPECT_EQ(r.chunks_before, 0u);
+        EXPECT_GE(r.ns, sent_ns);
+    }
+    EXPECT_EQ(told, "hello");
+    link.StopPort();
+    close(server);
+    close(listener);
+}
+
+// A replay tells each received chunk as one read right before it, as a link
+// would; what the tool sent is no read.
+TEST(CaptureReplayReads, EachReceivedChunkIsToldAsOneReadRightBeforeIt)
+{
+    CaptureReplay replay;
+    replay.SetEntries({{0, false, "ab"}, {0, true, "tx"}, {5, false, "cd"}});
+    std::vector<std::string> heard;
+    qint64 last_ns = 0;
+    QObject::connect(&replay, &CaptureReplay::bytesReceived, [&](const QByteArray &bytes, qint64 ns) {
+        heard.push_back("read " + bytes.toStdString());
+        last_ns = ns;
+    });
+    QObject::connect(&replay, &CaptureReplay::chunkReceived, [&](const QByteArray &bytes) { heard.push_back("chunk " + bytes.toStdString()); });
+    QObject::connect(&replay, &CaptureReplay::chunkSent, [&](const QByteArray &bytes) { heard.push_back("sent " + bytes.toStdString()); });
+    bool finished = false;
+    QObject::connect(&replay, &CaptureReplay::finished, [&] { finished = true; });
+    const qint64 start_ns = SteadyNowNs();
+    replay.Start();
+    ASSERT_TRUE(WaitUntil([&] { return finished; }));
+    EXPECT_EQ(heard, (std::vector<std::string>{"read ab", "chunk ab", "sent tx", "read cd", "chunk cd"}));
+    EXPECT_GE(last_ns, start_ns);
+    EXPECT_LE(last_ns, SteadyNowNs());
 }

@@ -1,5 +1,5 @@
 // The card test: how cards are shown and tallied, and the CSV file (which
-// bytes are cards: chunkcutter_test.cpp).
+// bytes are cards: streamcutter_test.cpp).
 #include "protocol/cardread.h"
 #include "protocol/cardsheet.h"
 #include "protocol/cardtally.h"

@@ -55,7 +55,7 @@ FrameTrace Play(const std::vector<Step> &steps, std::size_t max_rows = FrameTrac
         switch (step.what) {
         case Step::Tx: feed.Sent(step.bytes, step.ms); break;
         case Step::Rx: feed.Received(step.bytes, step.ms); break;
-        case Step::Tick: trace.Tick(step.ms); break;
+        case Step::Tick: feed.Tick(step.ms); break;
         }
     }
     return trace;
@@ -92,7 +92,14 @@ TEST(FrameTrace, SessionsGiveTheirRows)
         {"a frame's start that never completed",
          {{Step::Rx, HexToBytes("11 FE F1 00 05"), 0}, {Step::Tick, "", 900}, {Step::Tick, "", 1200}},
          "rx:unknown!not_a_frame rx:unknown!not_a_frame"},
-        // (A chunk of a frame's length alone is a reply by the window's rule.)
+        {"the echo of the command alone is no reply",
+         {{Step::Tx, kQuery, 0}, {Step::Rx, kQuery, 20}, {Step::Rx, kReport, 200}}, "tx:query rx:echo rx:report<1@200"},
+        {"a reply with a card inside it is one row, timed by its last byte",
+         {{Step::Tx, kQuery, 0},
+          {Step::Rx, kReport.substr(0, 6), 100},
+          {Step::Rx, kCard, 250},
+          {Step::Rx, kReport.substr(6), 400}},
+         "tx:query rx:card(0123ABCD) rx:report<1@400"},
         {"the echo of the command is no reply",
          {{Step::Tx, kQuery, 0}, {Step::Rx, kQuery + kCard, 20}, {Step::Rx, kReport, 200}},
          "tx:query rx:echo rx:card(0123ABCD) rx:report<1@200"},
@@ -100,7 +107,7 @@ TEST(FrameTrace, SessionsGiveTheirRows)
          {{Step::Tx, HexToBytes("AA BB"), 0}, {Step::Rx, HexToBytes("01 02 03"), 150}},
          "tx:raw rx:unknown!not_a_frame<1@150"},
         {"unknown bytes after a command answer nothing",
-         {{Step::Tx, kQuery, 0}, {Step::Rx, HexToBytes("01 02 03"), 150}, {Step::Rx, kReport, 300}},
+         {{Step::Tx, kQuery, 0}, {Step::Rx, HexToBytes("01 04 05"), 150}, {Step::Rx, kReport, 300}},
          "tx:query rx:unknown!not_a_frame rx:report<1@300"},
         {"requests waiting at once are answered in order",
          {{Step::Tx, kQuery, 0}, {Step::Tx, kSetId, 10}, {Step::Rx, kReport, 120}, {Step::Rx, kAckOk, 250}},

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 
@@ -38,6 +40,13 @@ namespace {
 constexpr int kReplyDelayMs = 5;
 constexpr int kSplitGapMs = 300;
 constexpr int kLateDefaultMs = 1500;
+constexpr int kCutGapMs = 150; // --split-seed: longer than the 100 ms of silence that ends a chunk
+// --stream: a batch of card records of about this many bytes this often
+// (at most about 20 KB/s, and the line never quiet for long), while less
+// than kStreamBacklogBytes wait unread on the program's side.
+constexpr int kStreamPeriodMs = 10;
+constexpr std::size_t kStreamBatchBytes = 200;
+constexpr std::size_t kStreamBacklogBytes = 2048;
 
 const char kUsage[] = R"(usage: reader-sim [options]
 
@@ -72,6 +81,19 @@ options:
                        turn in the same write before it, in the same write
                        after it, 20 ms after it (one chunk to the tool), and
                        between the two halves of a reply split 300 ms apart
+  --stream             with cards on: card records back to back instead of
+                       one every MS, a batch every 10 ms (about 20 KB/s at
+                       most; with --wire no faster than the line), so the
+                       line is never silent for 100 ms; replies still leave
+                       about 5 ms after the frame, between two records
+  --split-seed N       cut every write of more than one byte (replies and
+                       card records alike, as --crowd arranged them) at a
+                       random point and send the second piece 150 ms after
+                       the first, so the tool gets them in two chunks; the
+                       points come from a generator seeded with N (0 …
+                       4294967295), so the same N cuts a run the same way
+                       again. With --wire the second piece's bytes keep the
+                       line's timing from its new start
   --replay FILE        play a captured session (the tool's 记录会话…, rovi-cli
                        capture): its received chunks at their recorded
                        times (ms from the capture's start, from now), then
@@ -98,6 +120,7 @@ applies to the next reply only):
   ignore        acknowledge the next set as accepted but change nothing
   cards MS|off  start or stop card numbers
   crowd on|off  cards beside replies, as --crowd
+  stream on|off card records back to back, as --stream
   reach CARD L  with --tags: card number CARD is read from power level L up
   leave CARD    with --tags: card number CARD is no longer read (walked away)
   return CARD   with --tags: card number CARD is read again in its turn
@@ -135,6 +158,8 @@ struct Options {
     std::optional<int> wire_delay_ms; // --wire: a real line's timing, this reader delay
     bool exit_on_eof = false;
     bool crowd = false; // a card beside every reply
+    bool stream = false; // card records back to back
+    std::optional<std::uint32_t> split_seed; // every write cut in two, at points from this seed
     std::string control;
     int baud = 9600;
     int power = 0; // --power: the software level to start at; 0: the factory's
@@ -210,6 +235,18 @@ std::optional<Options> ParseOptions(int argc, char **argv)
             o.replay_answers = true;
         } else if (a == "--crowd") {
             o.crowd = true;
+        } else if (a == "--stream") {
+            o.stream = true;
+        } else if (a == "--split-seed") {
+            const char *v = value();
+            if (!v)
+                return std::nullopt;
+            std::uint32_t seed = 0;
+            const char *end = v + std::strlen(v);
+            const auto [stop, error] = std::from_chars(v, end, seed);
+            if (error != std::errc() || stop != end)
+                return std::nullopt;
+            o.split_seed = seed;
         } else if (a == "--exit-on-eof") {
             o.exit_on_eof = true;
         } else if (a == "--control") {
@@ -233,6 +270,8 @@ public:
                 model_.Set(Field::baud, EncodeBaud(i));
         if (options_.power > 0)
             model_.Set(Field::power, EncodePower(SoftwareControl{options_.power - 1}));
+        if (options_.split_seed)
+            cut_.emplace(*options_.split_seed);
     }
 
     // Reads the --replay file; false (said on stderr) when it holds no chunk.
@@ -300,6 +339,9 @@ public:
         }
         std::printf("%s\n", path_.c_str());
         std::fflush(stdout);
+        if (options_.split_seed) // what a failing run is played again with
+            std::fprintf(stderr, "reader-sim: every write cut in two %d ms apart, --split-seed %u\n", kCutGapMs,
+                         static_cast<unsigned>(*options_.split_seed));
         if (options_.card_interval_ms > 0)
             next_card_ = Clock::now() + std::chrono::milliseconds(options_.card_interval_ms);
         if (!replay_entries_.empty())
@@ -424,8 +466,7 @@ private:
     {
         if (!options_.crowd || options_.card_interval_ms <= 0)
             return false;
-        const auto number = NextCard();
-        ByteString card = number ? model_.CardOutput(*number) : ByteString();
+        ByteString card = NextRecord();
         if (card.empty())
             return false;
         if (garbled)
@@ -455,10 +496,25 @@ private:
         return std::chrono::microseconds(static_cast<long long>(bytes) * 10 * 1000000 / model_.LineRate());
     }
 
-    // With --wire each byte leaves when the one before it has crossed the line.
-    void Queue(Clock::time_point due, ByteString bytes)
+    // One write, due then. With --split-seed it is cut (unless it is a
+    // single byte) at a random point, and the second piece follows
+    // kCutGapMs later, so the tool receives the two in separate chunks.
+    // Card records take no --wire timing (`wire_timed` false).
+    void Queue(Clock::time_point due, ByteString bytes, bool wire_timed = true)
     {
-        if (options_.wire_delay_ms && bytes.size() > 1) {
+        if (cut_ && bytes.size() > 1) {
+            const std::size_t at = std::uniform_int_distribution<std::size_t>(1, bytes.size() - 1)(*cut_);
+            Place(due, bytes.substr(0, at), wire_timed);
+            Place(due + std::chrono::milliseconds(kCutGapMs), bytes.substr(at), wire_timed);
+            return;
+        }
+        Place(due, std::move(bytes), wire_timed);
+    }
+
+    // With --wire each byte leaves when the one before it has crossed the line.
+    void Place(Clock::time_point due, ByteString bytes, bool wire_timed)
+    {
+        if (wire_timed && options_.wire_delay_ms && bytes.size() > 1) {
             for (std::size_t i = 0; i < bytes.size(); ++i)
                 QueueOne(due + WireTime(i), bytes.substr(i, 1));
             return;
@@ -481,24 +537,81 @@ private:
             for (const std::string &chunk : replay_->Due(now))
                 Queue(now, chunk);
         }
+        if (replay_)
+            next_card_.reset(); // a replay reads no card of its own
+        if (next_card_ && *next_card_ <= now)
+            QueueCards(now); // after what was due before it
         while (!outgoing_.empty() && outgoing_.front().due <= now) {
             Send(outgoing_.front().bytes);
             outgoing_.pop_front();
-        }
-        if (replay_)
-            next_card_.reset(); // a replay reads no card of its own
-        if (next_card_ && *next_card_ <= now) {
-            const auto number = NextCard();
-            const ByteString card = number ? model_.CardOutput(*number) : ByteString();
-            if (!card.empty())
-                Send(LineMatches() ? card : Garbled(card));
-            next_card_ = now + std::chrono::milliseconds(options_.card_interval_ms);
         }
         if (replay_ && replay_->Done() && !replay_said_done_ && outgoing_.empty()) {
             replay_said_done_ = true;
             std::printf("replay done\n");
             std::fflush(stdout);
         }
+    }
+
+    // Cards on: the next card's record, and the next one an interval
+    // later; with --stream a batch of records, and the next batch soon.
+    void QueueCards(Clock::time_point now)
+    {
+        if (options_.stream && WireBusy(now)) {
+            next_card_ = outgoing_.front().due; // after it, look again
+            return;
+        }
+        const ByteString records = options_.stream ? StreamBatch() : NextRecord();
+        if (!records.empty())
+            Queue(now, LineMatches() ? records : Garbled(records), false);
+        const std::chrono::microseconds interval = std::chrono::milliseconds(options_.card_interval_ms);
+        next_card_ = now + (options_.stream ? StreamPause(records.size()) : interval);
+    }
+
+    // --wire: whether a write is due within a stream period, so that a
+    // batch made now could land between the bytes of a reply crossing the
+    // line one by one.
+    bool WireBusy(Clock::time_point now) const
+    {
+        return options_.wire_delay_ms && !outgoing_.empty() &&
+               outgoing_.front().due < now + std::chrono::milliseconds(kStreamPeriodMs);
+    }
+
+    // What the reader sends for the card read next, in the serial format
+    // field's choice (nothing when every tag has left, or with 串口禁止).
+    ByteString NextRecord()
+    {
+        const auto number = NextCard();
+        return number ? model_.CardOutput(*number) : ByteString();
+    }
+
+    // --stream: whole records back to back, about kStreamBatchBytes of them
+    // (with --wire what the line carries in a period, one record at least).
+    // A round of the tags may read none (near their reach), so it takes
+    // more rounds than records, but a bounded number (every tag may have
+    // left). None while the program leaves a backlog unread (its port
+    // closed, or it stalled), so the terminal's buffer never fills.
+    ByteString StreamBatch()
+    {
+        ByteString batch;
+        if (pty_->Unread() >= kStreamBacklogBytes)
+            return batch;
+        std::size_t size = kStreamBatchBytes;
+        if (options_.wire_delay_ms) {
+            const auto on_line = static_cast<std::size_t>(model_.LineRate() / 10 * kStreamPeriodMs / 1000);
+            size = std::clamp<std::size_t>(on_line, 1, size);
+        }
+        constexpr std::size_t kMaxRounds = kStreamBatchBytes;
+        for (std::size_t round = 0; batch.size() < size && round < kMaxRounds; ++round)
+            batch += NextRecord();
+        return batch;
+    }
+
+    // --stream: the time to the next batch; with --wire at least the time
+    // this one takes on the line.
+    std::chrono::microseconds StreamPause(std::size_t bytes) const
+    {
+        const std::chrono::microseconds period = std::chrono::milliseconds(kStreamPeriodMs);
+        return options_.wire_delay_ms ? std::max(period, WireTime(bytes)) : period;
     }
 
     // The card read next: counting up, or with --tags the next one in turn
@@ -565,6 +678,10 @@ private:
                 next_card_ = Clock::now() + std::chrono::milliseconds(options_.card_interval_ms);
         } else if (word == "crowd") {
             options_.crowd = arg != "off";
+        } else if (word == "stream") {
+            options_.stream = arg != "off";
+            if (next_card_)
+                next_card_ = Clock::now(); // in the new way from now
         } else if (word == "reach") {
             unsigned long card = 0;
             int level = 0;
@@ -618,6 +735,7 @@ private:
     std::optional<CaptureScript> replay_;
     bool replay_said_done_ = false;
     std::optional<Clock::time_point> next_card_;
+    std::optional<std::mt19937> cut_; // --split-seed: where each write is cut
     std::uint64_t turn_ = 0;         // --tags: how many turns were taken
     std::uint64_t crowd_turn_ = 0;   // --crowd: which way the next card goes beside a reply
     std::set<std::uint32_t> gone_;   // --tags: cards that left

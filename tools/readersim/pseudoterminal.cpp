@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <stdexcept>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -31,6 +32,14 @@ PseudoTerminal::~PseudoTerminal()
 {
     CloseKeeper();
     CloseMaster();
+}
+
+std::size_t PseudoTerminal::Unread() const
+{
+    int waiting = 0;
+    if (keeper_ < 0 || ioctl(keeper_, FIONREAD, &waiting) != 0 || waiting < 0)
+        return 0;
+    return static_cast<std::size_t>(waiting);
 }
 
 void PseudoTerminal::CloseKeeper()

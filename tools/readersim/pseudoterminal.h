@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace rovi::sim {
@@ -17,6 +18,8 @@ public:
 
     int Master() const { return master_; }
     const std::string &SlavePath() const { return slave_path_; }
+    // How many bytes written to the master wait unread on the slave side.
+    std::size_t Unread() const;
 
     // Closing both is what an unplugged adapter looks like to the slave's user.
     void CloseKeeper();
