@@ -19,6 +19,7 @@ CaptureController::CaptureController(Window window, ReaderConsole &console)
         Warn(window_.widget, why);
     });
     connect(&player_, &CaptureReplay::chunkSent, this, [this](const QByteArray &bytes) { console_.LogSent(ViewOf(bytes)); });
+    connect(&player_, &CaptureReplay::bytesReceived, &console_, &ReaderConsole::HandleBytes);
     connect(&player_, &CaptureReplay::chunkReceived, &console_, &ReaderConsole::HandleChunk);
     connect(&player_, &CaptureReplay::progressed, this, [this] { ShowProgress(); });
 }

@@ -132,11 +132,11 @@ void ReaderConsole::EndCapture()
     emit captureEnded(why);
 }
 
-void ReaderConsole::Pass(bool sent, std::string_view bytes)
+void ReaderConsole::Pass(bool sent, std::string_view bytes, std::chrono::steady_clock::time_point when)
 {
     if (bytes.empty())
         return;
-    const std::int64_t ms = FrameTrace::ClockMs(std::chrono::steady_clock::now());
+    const std::int64_t ms = FrameTrace::ClockMs(when);
     if (trace_ && sent)
         trace_->Sent(bytes, ms);
     if (capture_ && !capture_->Append(ms - capture_start_ms_, sent, bytes))
@@ -254,7 +254,10 @@ void ReaderConsole::OnReplyTimeout()
 void ReaderConsole::HandleBytes(const QByteArray &bytes, qint64 read_ns)
 {
     AnswerRawSend();
-    parts_->Bytes(ViewOf(bytes), std::chrono::steady_clock::time_point(std::chrono::nanoseconds(read_ns)));
+    const std::chrono::steady_clock::time_point when{std::chrono::nanoseconds(read_ns)};
+    read_of_chunk_ += static_cast<std::size_t>(bytes.size());
+    Pass(false, ViewOf(bytes), when); // the capture keeps the reads, in the line's order with the sends
+    parts_->Bytes(ViewOf(bytes), when);
 }
 
 void ReaderConsole::HandleChunk(const QByteArray &bytes)
@@ -267,7 +270,9 @@ void ReaderConsole::HandleChunk(const QByteArray &bytes)
     if (!line.text.empty())
         monitor_.CountCard();
     Log(line);
-    Pass(false, chunk);
+    if (read_of_chunk_ < chunk.size()) // a chunk that brings its bytes itself
+        Pass(false, chunk.substr(read_of_chunk_));
+    read_of_chunk_ = 0;
     parts_->ChunkEnded(chunk);
 }
 

@@ -113,8 +113,9 @@ private:
     // The line in both logs and the record file.
     void Log(const TrafficLine &line);
     void LogNote(const std::string &note);
-    // Bytes sent (to the trace and the capture) or a received chunk (to the capture).
-    void Pass(bool sent, std::string_view bytes);
+    // Bytes sent (to the trace and the capture) or received (to the capture), and when.
+    void Pass(bool sent, std::string_view bytes,
+              std::chrono::steady_clock::time_point when = std::chrono::steady_clock::now());
     // The parts of the received bytes, as they complete.
     void HandleParts(std::span<const StreamPart> parts);
     void UpdateFlushTimer();
@@ -141,6 +142,7 @@ private:
     void AnswerRawSend();
 
     PartReader *parts_;
+    std::size_t read_of_chunk_ = 0; // bytes of the chunk under way handed over as read
     bool raw_sent_ = false; // the time-out was armed by a raw send: any chunk answers it
     // The last frame sent was a factory reset, not answered yet: its
     // success is followed by a query.

@@ -1,6 +1,9 @@
 // Serial link figures on a pseudo-terminal: receive-event delay after the
-// last byte, sustained throughput with every byte checked, and the CPU an
-// idle open port costs. Prints figures; asserts nothing about speed.
+// last byte, a reply's delay after its last byte as the program takes it
+// (on a quiet line and on one that streams cards without a pause),
+// sustained throughput with every byte checked, and the CPU an idle open
+// port costs. Prints figures; asserts nothing about speed.
+#include "link/partreader.h"
 #include "link/seriallink.h"
 #include "tests/support/pty.h"
 
@@ -15,7 +18,9 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -75,6 +80,65 @@ void Latency(int bursts)
                 delays.front());
 }
 
+// A report written on the line, taken as a reply (PartReader) once its
+// last byte is read: the delay from the write that ends it, on a quiet
+// line, and while another thread writes a hex card every 10 ms (the line
+// never falls silent for the 100 ms that closes a chunk).
+void ReplyLatency(int replies, bool streaming)
+{
+    test::Pty pty;
+    SerialLink comm;
+    PrepareComm(comm, pty.SlavePath());
+    QElapsedTimer clock;
+    clock.start();
+    qint64 taken = -1;
+    PartReader reader(StreamCutter::ByLength::Scan, [&](std::span<const StreamPart> parts) {
+        for (const StreamPart &part : parts)
+            if (part.kind == PartKind::Report)
+                taken = clock.nsecsElapsed();
+    });
+    reader.Attach(comm);
+    comm.StartPort();
+    std::mutex line; // a card or the report, each written whole
+    std::atomic<bool> stop{false};
+    std::thread cards;
+    if (streaming)
+        cards = std::thread([&] {
+            while (!stop) {
+                {
+                    const std::lock_guard lock(line);
+                    pty.Write("00BC614E\r\n");
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+    const std::string frame("\xFE\xF1\x00\x05\x42\x01\x04\x20\x03\x45\xB4\xFF", 12);
+    std::vector<double> delays;
+    for (int i = 0; i < replies; ++i) {
+        taken = -1;
+        qint64 sent;
+        {
+            const std::lock_guard lock(line);
+            pty.Write(frame);
+            sent = clock.nsecsElapsed();
+        }
+        RunUntil([&] { return taken >= 0; }, 2000);
+        if (taken >= 0)
+            delays.push_back(static_cast<double>(taken - sent) / 1e6);
+        RunUntil([] { return false; }, 50);
+    }
+    stop = true;
+    if (cards.joinable())
+        cards.join();
+    comm.StopPort();
+    std::sort(delays.begin(), delays.end());
+    std::printf("reply taken after its last byte, %s (%d replies, %zu taken):\n",
+                streaming ? "a card every 10 ms around it" : "quiet line", replies, delays.size());
+    if (!delays.empty())
+        std::printf("  median %.2f ms, p95 %.2f ms, worst %.2f ms, best %.2f ms\n", delays[delays.size() / 2],
+                    delays[delays.size() * 95 / 100], delays.back(), delays.front());
+}
+
 void Throughput(std::size_t total)
 {
     test::Pty pty;
@@ -130,7 +194,7 @@ void Idle(int ms)
 int main(int argc, char **argv)
 {
     constexpr const char *kUsage = "usage: comm_bench [--quick]\n"
-                                   "  receive latency, throughput and idle cost of the serial link on a\n"
+                                   "  receive latency, a reply's latency, throughput and idle cost of the serial link on a\n"
                                    "  pseudo-terminal; --quick: a short run\n";
     bool quick = false;
     for (int i = 1; i < argc; ++i) {
@@ -144,6 +208,8 @@ int main(int argc, char **argv)
     }
     QCoreApplication app(argc, argv);
     Latency(quick ? 20 : 200);
+    ReplyLatency(quick ? 20 : 200, false);
+    ReplyLatency(quick ? 20 : 200, true);
     Throughput(quick ? 4'000'000 : 64'000'000);
     Idle(quick ? 1000 : 10000);
     return 0;

@@ -118,11 +118,13 @@ int RunFramesOfCapture(const Invocation &inv, std::ostream &out, std::ostream &e
     FrameTrace trace;
     ChunkFeed feed(trace);
     std::uint64_t printed = 0;
-    for (const CaptureEntry &entry : capture.entries) {
+    const std::vector<bool> chunk_ends = ReceivedChunkEnds(capture.entries);
+    for (std::size_t i = 0; i < capture.entries.size(); ++i) {
+        const CaptureEntry &entry = capture.entries[i];
         if (entry.sent)
             feed.Sent(entry.bytes, entry.ms);
         else
-            feed.Received(entry.bytes, entry.ms);
+            feed.Read(entry.bytes, entry.ms, chunk_ends[i]);
         if (!PrintSettled(trace, printed, inv, out))
             return kExitDone;
     }

@@ -59,6 +59,7 @@ void CaptureReplay::SetEntries(std::vector<CaptureEntry> entries)
 {
     Stop();
     entries_ = std::move(entries);
+    chunk_ends_ = ReceivedChunkEnds(entries_);
     bad_lines_ = 0;
     next_ = 0;
 }
@@ -66,6 +67,7 @@ void CaptureReplay::SetEntries(std::vector<CaptureEntry> entries)
 void CaptureReplay::Start()
 {
     next_ = 0;
+    chunk_.clear();
     clock_.start();
     PlayDue();
 }
@@ -81,12 +83,13 @@ bool CaptureReplay::Running() const
     return clock_.isValid() && next_ < entries_.size();
 }
 
-// A received chunk, as a link that read it at once gives it.
-void CaptureReplay::PlayReceived(const QByteArray &bytes)
+// A read, as a link gives it, and its chunk when it is the chunk's last.
+void CaptureReplay::PlayReceived(const QByteArray &bytes, bool ends_chunk)
 {
+    chunk_ += bytes;
     emit bytesReceived(bytes, SteadyNowNs());
-    if (clock_.isValid()) // not stopped by a receiver
-        emit chunkReceived(bytes);
+    if (ends_chunk && clock_.isValid()) // not stopped by a receiver
+        emit chunkReceived(std::exchange(chunk_, {}));
 }
 
 void CaptureReplay::PlayDue()
@@ -95,12 +98,13 @@ void CaptureReplay::PlayDue()
         return;
     const std::int64_t first = entries_.empty() ? 0 : entries_.front().ms;
     while (next_ < entries_.size() && entries_[next_].ms - first <= clock_.elapsed()) {
-        const CaptureEntry &entry = entries_[next_++];
+        const std::size_t index = next_++;
+        const CaptureEntry &entry = entries_[index];
         const QByteArray bytes(entry.bytes.data(), static_cast<qsizetype>(entry.bytes.size()));
         if (entry.sent)
             emit chunkSent(bytes);
         else
-            PlayReceived(bytes);
+            PlayReceived(bytes, chunk_ends_[index]);
         if (!clock_.isValid()) // stopped by a receiver
             return;
     }

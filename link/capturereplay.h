@@ -1,9 +1,10 @@
 #pragma once
 
 // A captured session played back as the link would have given it: its
-// received chunks (chunkReceived, each told first as one read: bytesReceived
-// with the time it is played) and, where the tool sent, what it sent
-// (chunkSent), each at its time from the start, on the thread it lives on.
+// received bytes as they were read (bytesReceived, with the time each is
+// played), each chunk they made once its last read has played
+// (chunkReceived; see ReceivedChunkEnds) and, where the tool sent, what it
+// sent (chunkSent), each at its time from the start, on the thread it lives on.
 
 #include "protocol/capturefile.h"
 
@@ -58,9 +59,11 @@ signals:
 
 private:
     void PlayDue();
-    void PlayReceived(const QByteArray &bytes);
+    void PlayReceived(const QByteArray &bytes, bool ends_chunk);
 
     std::vector<CaptureEntry> entries_;
+    std::vector<bool> chunk_ends_;
+    QByteArray chunk_; // the received chunk under way
     std::size_t bad_lines_ = 0;
     std::size_t next_ = 0;
     QElapsedTimer clock_;

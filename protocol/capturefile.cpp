@@ -283,4 +283,24 @@ bool CaptureWriter::Flush()
     return true;
 }
 
+std::vector<bool> ReceivedChunkEnds(const std::vector<CaptureEntry> &entries)
+{
+    std::vector<bool> ends(entries.size(), false);
+    std::optional<std::size_t> last; // the received entry before, its chunk still open
+    std::size_t size = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].sent)
+            continue;
+        if (last && (entries[i].ms - entries[*last].ms >= kChunkSilenceMs || size + entries[i].bytes.size() > kChunkBytes)) {
+            ends[*last] = true;
+            size = 0;
+        }
+        size += entries[i].bytes.size();
+        last = i;
+    }
+    if (last)
+        ends[*last] = true;
+    return ends;
+}
+
 } // namespace rovi

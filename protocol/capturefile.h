@@ -1,6 +1,6 @@
 #pragma once
 
-// A captured session: every chunk sent and received with its time, one JSON
+// A captured session: everything sent and received with its time, one JSON
 // object a line (UTF-8, LF), so any tool reads it:
 //
 //   {"capture":"rovi","version":1,"started":"2026-12-12 15:03:07.412"}
@@ -8,9 +8,13 @@
 //   {"ms":104,"dir":"rx","hex":"FE F1 00 01 41 01 04 20 03 05 6F FF"}
 //
 // The first line names the format and when the capture began (local time);
-// each other line is a chunk: milliseconds since the capture began, "tx"
-// (sent) or "rx" (received), and the bytes in spaced upper-case hex. A
-// reader of the format skips members it does not know and, with a count,
+// each other line is bytes sent or received: milliseconds since the capture
+// began, "tx" (sent) or "rx" (received), and the bytes in spaced upper-case
+// hex. The window writes received bytes as they were read, each read at its
+// time, in the line's order with what it sent; received lines less than
+// 100 ms apart are one chunk, as the line's silence made them
+// (ReceivedChunkEnds), so a capture written a line a chunk reads the same.
+// A reader of the format skips members it does not know and, with a count,
 // lines that are no chunk (a line cut short by a full disk).
 //
 // CaptureWriter writes one through the record file's rules (a regular file
@@ -59,6 +63,13 @@ struct CaptureContents {
     bool has_header = false;
 };
 CaptureContents ParseCapture(std::string_view text);
+
+// Which received entries end their chunk: the next received entry came
+// kChunkSilenceMs or more later (or none came), or would have made the
+// chunk larger than kChunkBytes. Sent entries end nothing.
+inline constexpr std::int64_t kChunkSilenceMs = 100;
+inline constexpr std::size_t kChunkBytes = 4096;
+std::vector<bool> ReceivedChunkEnds(const std::vector<CaptureEntry> &entries);
 
 // A capture being written. Entries larger than kMaxEntryBytes are written
 // as several lines of the same time.

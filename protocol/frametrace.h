@@ -146,10 +146,13 @@ public:
         cutter_.Sent(bytes);
         trace_.Sent(bytes, ms);
     }
-    void Received(std::string_view chunk, std::int64_t ms)
+    void Received(std::string_view chunk, std::int64_t ms) { Read(chunk, ms, true); }
+    // Bytes as they were read, and whether the chunk ends with them.
+    void Read(std::string_view bytes, std::int64_t ms, bool ends_chunk)
     {
-        trace_.Received(cutter_.Feed(chunk, TimeOf(ms)), ms);
-        trace_.Received(cutter_.EndChunk(), ms);
+        trace_.Received(cutter_.Feed(bytes, TimeOf(ms)), ms);
+        if (ends_chunk)
+            trace_.Received(cutter_.EndChunk(), ms);
     }
     // Time has passed: what the cutter held longer than it holds anything
     // becomes its rows, and the trace's requests time out.

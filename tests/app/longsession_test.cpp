@@ -240,6 +240,8 @@ TEST_F(SessionFixture, TheRecordFileHoldsEveryChunkSentAndReceived)
     EXPECT_TRUE(settings::LoadStoredSettings(settings::kIniPath).options.log_to_file);
     test::PanelControls(&window).queryButton->click();
     ASSERT_TRUE(WaitUntil([&] { return !test::PanelControls(&window).Mirror(Field::id_addr)->text().isEmpty(); }));
+    // The report is taken at its last byte, its chunk logged once the line fell silent.
+    ASSERT_TRUE(WaitUntil([&] { return test::MonitorControls(&window).hexLog->LineCount() == 2; }));
     test::MonitorControls(&window).rawHexInput->setText("30 31");
     test::MonitorControls(&window).sendRawButton->click(); // a raw send: not in the view, but in the file
     Pump(300);

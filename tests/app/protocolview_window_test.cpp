@@ -127,9 +127,9 @@ TEST(ProtocolViewWindow, AScriptedSessionItsCaptureAndItsReplayGiveTheSameRows)
             EXPECT_EQ(*it, (Seen{"rx", "card", "", 0}));
         for (const TraceRow &row : window.Protocol().Trace().Rows())
             if (row.answers) {
-                // A reply comes after its request, within the time-out (the
-                // 100 ms of silence that closes a chunk included).
-                EXPECT_GT(row.latency_ms, 50);
+                // A reply comes after its request, within the time-out,
+                // timed to its last byte (not the silence that closes its chunk).
+                EXPECT_GE(row.latency_ms, 0);
                 EXPECT_LT(row.latency_ms, FrameTrace::kReplyTimeoutMs);
                 latencies.push_back(row.latency_ms);
             }

@@ -238,6 +238,51 @@ TEST(CliCards, ListsTheCardsReadAndSaysWhenNoneWas)
     EXPECT_NE(none.err.find("no card was read in 1 s"), std::string::npos) << none.err;
 }
 
+// A reader that streams its cards without a pause, every write cut at a
+// random point with a silence after the first piece (so chunks end inside
+// records and replies): the cards listed are exactly its three, in either
+// text format and in its binary one, and queries are answered while it
+// streams.
+TEST(CliCards, AStreamingLineCutAnywhereListsExactlyItsCards)
+{
+    ReaderSim sim({"--tags", "3", "--split-seed", "56", "--stream"});
+    for (const char *format : {"hex", "decimal", "standard"}) {
+        SCOPED_TRACE(format);
+        sim.Command("cards off\n");
+        ASSERT_EQ(Cli(On(sim, {"set", QString("format=") + format})).code, 0);
+        sim.Command("cards 100\n");
+        const Result r = Cli(On(sim, {"cards", "--seconds", "3", "--json"}));
+        ASSERT_EQ(r.code, 0) << r.err;
+        QStringList cards;
+        for (const QJsonValue &card : QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object()["cards"].toArray())
+            cards << card["card"].toString();
+        cards.sort();
+        const QStringList expected = std::string(format) == "hex"       ? QStringList{"00BC614E", "00BC614F", "00BC6150"}
+                                     : std::string(format) == "decimal" ? QStringList{"12345678", "12345679", "12345680"}
+                                                                        : QStringList{"02 00 BC 61 4E 93 03",
+                                                                                      "02 00 BC 61 4F 92 03",
+                                                                                      "02 00 BC 61 50 8D 03"};
+        EXPECT_EQ(cards, expected) << r.out << sim.Log();
+        for (int i = 0; i < 3; ++i) {
+            const Result q = Cli(On(sim, {"query", "--json"}));
+            EXPECT_EQ(q.code, 0) << q.err;
+        }
+    }
+}
+
+// A reader that never falls silent for 100 ms: no chunk closes before 4096
+// bytes, after the query's time-out; the reply is taken when it comes.
+TEST(CliQuery, IsAnsweredWhileTheReaderStreamsWithoutAPause)
+{
+    ReaderSim sim({"--tags", "3", "--stream"});
+    ASSERT_EQ(Cli(On(sim, {"set", "format=hex"})).code, 0);
+    sim.Command("cards 100\n");
+    for (int i = 0; i < 7; ++i) {
+        const Result q = Cli(On(sim, {"query", "--json"}));
+        EXPECT_EQ(q.code, 0) << q.err;
+    }
+}
+
 // Three cards reaching at levels 5, 12 and 20, read as hex numbers, the
 // reader at software level 3 to begin with.
 class CliSweep : public testing::Test {

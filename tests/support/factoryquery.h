@@ -27,6 +27,10 @@ inline void QueryShowsTheFactorySet(MainWindow &window)
         mirrors << m->text();
     EXPECT_EQ(mirrors.join(' '), "00 01 41 01 04 20 03 05");
     EXPECT_TRUE(panel.wiegandOutput->isChecked());
+    // The report is taken at its last byte; its chunk is counted once the
+    // line has been silent for a while.
+    EXPECT_TRUE(WaitUntil([&] { return MonitorControls(&window).receiveCounter->text() == "1"; }));
+    Pump(300);
     EXPECT_EQ(MonitorControls(&window).receiveCounter->text(), "1");
 }
 

@@ -500,12 +500,16 @@ private:
     // single byte) at a random point, and the second piece follows
     // kCutGapMs later, so the tool receives the two in separate chunks.
     // Card records take no --wire timing (`wire_timed` false).
+    // The line keeps its order: what is queued while a cut write's second
+    // piece waits goes after it.
     void Queue(Clock::time_point due, ByteString bytes, bool wire_timed = true)
     {
+        due = std::max(due, after_cut_);
         if (cut_ && bytes.size() > 1) {
             const std::size_t at = std::uniform_int_distribution<std::size_t>(1, bytes.size() - 1)(*cut_);
             Place(due, bytes.substr(0, at), wire_timed);
-            Place(due + std::chrono::milliseconds(kCutGapMs), bytes.substr(at), wire_timed);
+            after_cut_ = due + std::chrono::milliseconds(kCutGapMs);
+            Place(after_cut_, bytes.substr(at), wire_timed);
             return;
         }
         Place(due, std::move(bytes), wire_timed);
@@ -558,6 +562,10 @@ private:
     {
         if (options_.stream && WireBusy(now)) {
             next_card_ = outgoing_.front().due; // after it, look again
+            return;
+        }
+        if (options_.stream && now < after_cut_) {
+            next_card_ = after_cut_; // the next batch follows the cut one's rest
             return;
         }
         const ByteString records = options_.stream ? StreamBatch() : NextRecord();
@@ -731,6 +739,7 @@ private:
     int master_ = -1;
     int control_ = -1;
     std::deque<Outgoing> outgoing_;
+    Clock::time_point after_cut_{}; // --split-seed: when the last cut write's second piece goes
     std::vector<CaptureEntry> replay_entries_; // --replay, until the terminal is open
     std::optional<CaptureScript> replay_;
     bool replay_said_done_ = false;
