@@ -131,3 +131,45 @@ TEST(CardTestWindow, SetsAndQueriesAreAnsweredWhileFourCardsAreRead)
     EXPECT_EQ(listed, expected);
     window.close();
 }
+
+// A reader that streams its cards without a pause, every write cut at a
+// random point with a silence after its first piece (chunks end inside
+// records and replies): sets and 查看参数 are answered while it streams,
+// and the card table lists exactly its cards.
+TEST(CardTestWindow, AStreamingLineCutAnywhereIsAnsweredAndListsExactlyItsCards)
+{
+    test::TempDir dir;
+    test::MessageRecorder recorder;
+    test::ReaderSim sim({"--tags", "4", "--cards", "100", "--stream", "--split-seed", "56"});
+    ConnectAtStart(sim);
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(window.Link().IsOpen());
+    const test::PanelControls c(&window);
+    for (int round = 0; round < 5; ++round) {
+        const QString id = QString::number(round + 2);
+        c.idAddress->setText(id);
+        const std::size_t before = recorder.messages.size();
+        c.SetButton(Field::id_addr)->click();
+        ASSERT_TRUE(test::WaitUntil([&] { return recorder.messages.size() > before; }, 3000)) << sim.Log();
+        EXPECT_EQ(recorder.messages.back().text, "设置成功");
+        c.idAddress->setText("1");
+        c.queryButton->click();
+        EXPECT_TRUE(test::WaitUntil(
+            [&] { return c.idAddress->text() == id && !c.Mirror(Field::id_addr)->text().isEmpty(); }, 3000));
+    }
+    test::Pump(1200); // no late time-out
+    EXPECT_EQ(recorder.Texts(), QStringList(5, "设置成功"));
+
+    const CardTally &tally = window.CardTest().Model().Tally();
+    const sim::ReaderModel reader;
+    QStringList listed, expected;
+    for (std::size_t row = 0; row < tally.Size(); ++row)
+        listed << QString::fromStdString(tally.At(row).text);
+    for (std::uint32_t card = 12345678; card < 12345678 + 4; ++card)
+        expected << QString::fromStdString(CardText(reader.CardOutput(card)));
+    listed.sort();
+    expected.sort();
+    EXPECT_EQ(listed, expected);
+    window.close();
+}

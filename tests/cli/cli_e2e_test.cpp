@@ -246,7 +246,7 @@ TEST(CliCards, ListsTheCardsReadAndSaysWhenNoneWas)
 TEST(CliCards, AStreamingLineCutAnywhereListsExactlyItsCards)
 {
     ReaderSim sim({"--tags", "3", "--split-seed", "56", "--stream"});
-    for (const char *format : {"hex", "decimal", "standard"}) {
+    for (const char *format : {"hex", "dec", "standard"}) {
         SCOPED_TRACE(format);
         sim.Command("cards off\n");
         ASSERT_EQ(Cli(On(sim, {"set", QString("format=") + format})).code, 0);
@@ -258,7 +258,7 @@ TEST(CliCards, AStreamingLineCutAnywhereListsExactlyItsCards)
             cards << card["card"].toString();
         cards.sort();
         const QStringList expected = std::string(format) == "hex"       ? QStringList{"00BC614E", "00BC614F", "00BC6150"}
-                                     : std::string(format) == "decimal" ? QStringList{"12345678", "12345679", "12345680"}
+                                     : std::string(format) == "dec" ? QStringList{"12345678", "12345679", "12345680"}
                                                                         : QStringList{"02 00 BC 61 4E 93 03",
                                                                                       "02 00 BC 61 4F 92 03",
                                                                                       "02 00 BC 61 50 8D 03"};
