@@ -937,12 +937,13 @@ TEST(LinkOpen, ADeviceServersBytesAreToldAsReadBeforeTheirChunk)
     close(listener);
 }
 
-// A replay tells each received chunk as one read right before it, as a link
-// would; what the tool sent is no read.
-TEST(CaptureReplayReads, EachReceivedChunkIsToldAsOneReadRightBeforeIt)
+// A replay tells each received entry as one read, as a link would, and joins
+// reads less than 100 ms apart into one chunk, told after its last read;
+// what the tool sent is no read and does not end a chunk.
+TEST(CaptureReplayReads, EachReadIsToldAndReadsCloseTogetherAreOneChunk)
 {
     CaptureReplay replay;
-    replay.SetEntries({{0, false, "ab"}, {0, true, "tx"}, {5, false, "cd"}});
+    replay.SetEntries({{0, false, "ab"}, {0, true, "tx"}, {5, false, "cd"}, {300, false, "ef"}});
     std::vector<std::string> heard;
     qint64 last_ns = 0;
     QObject::connect(&replay, &CaptureReplay::bytesReceived, [&](const QByteArray &bytes, qint64 ns) {
@@ -956,7 +957,7 @@ TEST(CaptureReplayReads, EachReceivedChunkIsToldAsOneReadRightBeforeIt)
     const qint64 start_ns = SteadyNowNs();
     replay.Start();
     ASSERT_TRUE(WaitUntil([&] { return finished; }));
-    EXPECT_EQ(heard, (std::vector<std::string>{"read ab", "chunk ab", "sent tx", "read cd", "chunk cd"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"read ab", "sent tx", "read cd", "chunk abcd", "read ef", "chunk ef"}));
     EXPECT_GE(last_ns, start_ns);
     EXPECT_LE(last_ns, SteadyNowNs());
 }
