@@ -126,7 +126,8 @@ std::string_view Joined(std::string_view start, std::string_view rest, std::size
 // twelve bytes that are the command's echo, a report that passes its check,
 // or (weakly: only when no way with cards is still open at twelve bytes) a
 // report's shape whose check fails; and for each k from 2 to 11 the frame's
-// first k bytes, whole card records, then the frame's rest.
+// first k bytes, whole card records, then the frame's rest. A way whose
+// frame bytes so far hold another FE F1 is none: that one starts the frame.
 class StreamCutter::FrameJudge {
 public:
     enum class Verdict { Wait, NotAFrame, Whole, WithCards, GiveUp };
@@ -235,13 +236,20 @@ private:
         offer(at, r);
     }
 
+    // Another frame's start inside the first `size` bytes: a frame that
+    // holds them is none (a stray FE F1 before a reply).
+    bool AnotherStartWithin(std::size_t size) const
+    {
+        for (std::size_t j = 2; j + 1 < std::min(bytes_.size(), size); ++j)
+            if (At(bytes_, j) == kHead0 && At(bytes_, j + 1) == kHead1)
+                return true;
+        return false;
+    }
+
     template <class Offer> void JudgeTwelve(Offer offer, Ways &ways, std::optional<Result> &weak)
     {
-        // Another frame's start inside the twelve bytes: this one is none
-        // (a stray FE F1 before a reply).
-        for (std::size_t j = 2; j + 1 < std::min(bytes_.size(), kFrameSize); ++j)
-            if (At(bytes_, j) == kHead0 && At(bytes_, j + 1) == kHead1)
-                return;
+        if (AnotherStartWithin(kFrameSize))
+            return;
         if (bytes_.size() < kFrameSize) {
             ways.open = true;
             return;
@@ -261,6 +269,8 @@ private:
     // The frame's first k bytes, card records from k on, then the rest.
     template <class Offer> void JudgeWithCards(std::size_t k, Offer offer, Ways &ways)
     {
+        if (AnotherStartWithin(k))
+            return;
         std::size_t at = k;
         std::size_t known_at = 0; // how far the bytes were looked at to end the cards
         std::size_t first_card_end = kNever;
@@ -268,12 +278,8 @@ private:
             if (at == bytes_.size()) // the rest, or more cards, to come
                 return ways.Open(k, first_card_end);
             const CardScan scan = ScanCard(bytes_, at, Ended(), true);
-            if (scan.result == CardScan::Partial) {
-                if (bytes_.size() - k > kMaxBetween)
-                    return ways.Decided(first_card_end, bytes_.size());
-                ways.Open(k, first_card_end);
-                return;
-            }
+            if (scan.result == CardScan::Partial) // a card, or where the rest begins
+                return ways.Open(k, first_card_end);
             if (scan.result == CardScan::None) {
                 known_at = at + scan.seen;
                 break;
