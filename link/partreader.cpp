@@ -34,6 +34,12 @@ void PartReader::Attach(SerialLink &link)
         Bytes(ViewOfBytes(bytes), StreamCutter::Clock::time_point(std::chrono::nanoseconds(read_ns)));
     });
     connect(&link, &SerialLink::chunkReceived, this, [this](const QByteArray &chunk) { ChunkEnded(ViewOfBytes(chunk)); });
+    // A port closed in the middle of a chunk, or of a record, leaves nothing
+    // to join with the next line's first bytes.
+    connect(&link, &SerialLink::lineStarted, this, [this] {
+        Forget();
+        fed_ = 0;
+    });
 }
 
 void PartReader::Forget()

@@ -102,6 +102,7 @@ void SerialLink::StartPort()
     }
     reader_->start(QThread::HighestPriority);
     writer_->start(QThread::HighPriority);
+    emit lineStarted(); // its bytes come later, from this thread's event loop
 }
 
 void SerialLink::StartNetwork()
@@ -120,6 +121,7 @@ void SerialLink::AttachNetLine(std::unique_ptr<NetLine> line)
     connect(net_.get(), &NetLine::sendQueueEmpty, this, &SerialLink::sendQueueEmpty);
     connect(net_.get(), &NetLine::hungUp, this, &SerialLink::hungUp);
     connect(net_.get(), &NetLine::lineSettingsRefused, this, &SerialLink::lineSettingsRefused);
+    emit lineStarted();
 }
 
 // Signals the close event, purges the worker's side of the device (which

@@ -84,6 +84,9 @@ signals:
     // BeginPort's outcome: open, or not, with the error number StartPort's
     // SerialError would carry (a NetFailure for a device server) and its message.
     void opened();
+    // A new line begins (each open, before any of its bytes is emitted):
+    // what a listener holds of an earlier line's bytes is stale.
+    void lineStarted();
     void openFailed(int error, const QString &message);
     // One chunk of 1 to 4096 bytes, cut by the read time-outs.
     void chunkReceived(const QByteArray &chunk);

@@ -53,7 +53,7 @@ private:
 #else
     enum class ReadEnd { complete, closed, hangup, gone };
     ReadEnd GatherRead(std::size_t &count);
-    void SendAheadIfFrameEnds(std::size_t from, std::size_t to);
+    void SendAheadIfDue(std::size_t from, std::size_t to, bool streaming);
     ReadPieces ReadsNotSentAhead() const;
     bool RestUntil(std::chrono::steady_clock::time_point until);
     void PostLineErrors();

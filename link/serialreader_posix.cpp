@@ -194,10 +194,12 @@ SerialReader::ReadEnd SerialReader::GatherRead(std::size_t &count)
             }
             if (plan.return_on_first_bytes)
                 return ReadEnd::complete;
-            SendAheadIfFrameEnds(from, count);
-            // A second read in one chunk means the line is streaming: rest
-            // between reads from now on (a lone card stays one wake-up).
-            if (++reads > 1 && pause.count() > 0) {
+            // A second read in one chunk means the line is streaming: its
+            // reads go ahead as they come, and the reader rests between
+            // them from now on (a lone card stays one wake-up).
+            const bool streaming = ++reads > 1;
+            SendAheadIfDue(from, count, streaming);
+            if (streaming && pause.count() > 0) {
                 const Clock::time_point rest_end = std::min(last_byte + pause, deadline.value_or(last_byte + pause));
                 if (auto hook = RestHook.load())
                     hook(rest_end - last_byte);
@@ -221,15 +223,16 @@ SerialReader::ReadEnd SerialReader::GatherRead(std::size_t &count)
     }
 }
 
-// A read that ends a reply frame (its bytes hold the frame's end byte) goes
-// to the window thread at once, with the reads of its chunk before it not
-// yet sent: a reply is seen as soon as its last byte is read, even while a
-// streaming line keeps its chunk open. Other reads wait for their chunk, so
-// a card in the reader's text formats still costs the window thread one
-// wake-up, not two.
-void SerialReader::SendAheadIfFrameEnds(std::size_t from, std::size_t to)
+// A read goes to the window thread at once, with the reads of its chunk
+// before it not yet sent, when it may end a reply frame (its bytes hold the
+// frame's end byte) or when the line streams: a reply is seen as soon as its
+// last byte is read, and a card at its own time, even while a streaming line
+// keeps its chunk open (at 9600 baud a 4096-byte chunk takes four seconds).
+// The first read of a chunk otherwise waits for it, so a lone card in the
+// reader's text formats costs the window thread one wake-up, not two.
+void SerialReader::SendAheadIfDue(std::size_t from, std::size_t to, bool streaming)
 {
-    if (std::memchr(buffer_.data() + from, kTail, to - from) == nullptr)
+    if (!streaming && std::memchr(buffer_.data() + from, kTail, to - from) == nullptr)
         return;
     ReadPieces ahead = ReadsNotSentAhead();
     const qsizetype base = ahead.front().offset;

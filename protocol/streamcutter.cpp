@@ -379,7 +379,7 @@ std::span<const StreamPart> StreamCutter::Feed(std::string_view bytes, Clock::ti
     if (bytes.empty())
         return Finish();
     if (Holding() && when - TimeOf(done_) > kHeldFor)
-        Parse(Mode::End);
+        Parse(Mode::Streaming, HeldTooLongBefore(when));
     if (!chunk_open_) {
         chunk_open_ = true;
         chunk_clean_ = !Holding();
@@ -406,7 +406,7 @@ std::span<const StreamPart> StreamCutter::Expire(Clock::time_point now)
 {
     Begin();
     if (Holding() && now - TimeOf(done_) > kHeldFor) {
-        Parse(Mode::End);
+        Parse(Mode::Streaming, HeldTooLongBefore(now));
         if (!Deferring())
             ReleaseDeferred();
     }
@@ -508,9 +508,24 @@ void StreamCutter::FlushUnknown()
     Place(piece);
 }
 
-void StreamCutter::Parse(Mode mode)
+// Where the bytes read more than kHeldFor before `now` end.
+std::uint64_t StreamCutter::HeldTooLongBefore(Clock::time_point now) const
+{
+    std::uint64_t before = done_;
+    for (const Read &read : reads_) {
+        if (now - read.when <= kHeldFor)
+            break;
+        before = std::max(before, read.end);
+    }
+    return before;
+}
+
+void StreamCutter::Parse(Mode mode, std::uint64_t ended_before)
 {
     while (done_ < end_) {
+        // What starts in bytes held too long is judged as if the line had
+        // ended; what starts after them waits for its rest as usual.
+        const Mode mode_here = done_ < ended_before ? Mode::End : mode;
         const std::uint8_t byte = ByteAt(done_);
         if (long_run_) {
             // The rest of printable bytes too many for a card: not one either.
@@ -526,9 +541,9 @@ void StreamCutter::Parse(Mode mode)
         }
         std::uint64_t took = 0;
         if (byte == kHead0)
-            took = FrameAt(done_, mode);
+            took = FrameAt(done_, mode_here, mode_here != mode ? ended_before : end_);
         else if (byte == kCardStart || Printable(byte))
-            took = CardAt(done_, mode);
+            took = CardAt(done_, mode_here);
         if (took == kWait)
             break;
         if (took == 0) {
@@ -559,10 +574,13 @@ std::uint64_t StreamCutter::CardAt(std::uint64_t at, Mode mode)
     return scan.size;
 }
 
-std::uint64_t StreamCutter::FrameAt(std::uint64_t at, Mode mode)
+std::uint64_t StreamCutter::FrameAt(std::uint64_t at, Mode mode, std::uint64_t until)
 {
-    // A frame, the cards inside it and a look past them are all the judge needs.
-    const std::string_view from = View(at, std::min<std::uint64_t>(end_ - at, 2 * (kFrameSize + kMaxBetween)));
+    // A frame, the cards inside it and a look past them are all the judge
+    // needs. A frame start given up after a second is judged on the bytes
+    // held as long: had a way been complete with later ones, it would have
+    // been taken when they came, and what began since is read on its own.
+    const std::string_view from = View(at, std::min<std::uint64_t>(until - at, 2 * (kFrameSize + kMaxBetween)));
     if (from.size() < 2)
         return mode == Mode::End ? 0 : kWait;
     if (At(from, kHead1Pos) != kHead1)

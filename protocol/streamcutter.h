@@ -124,11 +124,13 @@ private:
 
     std::span<const StreamPart> Begin();
     std::span<const StreamPart> Finish();
-    void Parse(Mode mode);
+    // Parses what it can, in `mode`; what starts before `ended_before` in End.
+    void Parse(Mode mode, std::uint64_t ended_before = 0);
+    std::uint64_t HeldTooLongBefore(Clock::time_point now) const;
     // Each returns how many bytes at `at` it took (0: none, the byte is
     // unknown) or kWait (more bytes are needed).
     std::uint64_t CardAt(std::uint64_t at, Mode mode);
-    std::uint64_t FrameAt(std::uint64_t at, Mode mode);
+    std::uint64_t FrameAt(std::uint64_t at, Mode mode, std::uint64_t until);
     void Emit(const Piece &piece);
     // A part in order: held back while the window's rule may still take
     // the chunk whole, given at once when it is a reply.

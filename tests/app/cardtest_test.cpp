@@ -140,7 +140,7 @@ TEST(CardTestWindow, AStreamingLineCutAnywhereIsAnsweredAndListsExactlyItsCards)
 {
     test::TempDir dir;
     test::MessageRecorder recorder;
-    test::ReaderSim sim({"--tags", "4", "--cards", "100", "--stream", "--split-seed", "56"});
+    test::ReaderSim sim({"--tags", "4", "--cards", "100", "--stream", "--split-seed", "7"});
     ConnectAtStart(sim);
     MainWindow window;
     window.show();

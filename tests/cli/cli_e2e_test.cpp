@@ -245,7 +245,7 @@ TEST(CliCards, ListsTheCardsReadAndSaysWhenNoneWas)
 // streams.
 TEST(CliCards, AStreamingLineCutAnywhereListsExactlyItsCards)
 {
-    ReaderSim sim({"--tags", "3", "--split-seed", "56", "--stream"});
+    ReaderSim sim({"--tags", "3", "--split-seed", "7", "--stream"});
     for (const char *format : {"hex", "dec", "standard"}) {
         SCOPED_TRACE(format);
         sim.Command("cards off\n");

@@ -12,6 +12,7 @@
 
 using namespace rovi;
 using namespace std::chrono_literals;
+using namespace std::string_literals;
 
 namespace {
 
@@ -322,6 +323,24 @@ TEST(StreamCutter, WhatIsHeldIsGivenUpAfterASecond)
     EXPECT_EQ(parts[0].kind, PartKind::FramePart);
     EXPECT_EQ(parts[0].bytes, kReport.substr(0, 7));
     EXPECT_FALSE(cutter.Holding());
+}
+
+// Only what has been held for a second is given up: a card that began
+// since is still read whole when its rest comes.
+TEST(StreamCutter, WhatIsGivenUpIsOnlyWhatWasHeldForASecond)
+{
+    StreamCutter cutter;
+    EXPECT_TRUE(cutter.Feed("\xFE\xF1\x00"s, kStart).empty());
+    EXPECT_TRUE(cutter.Feed("00BC61", kStart + 500ms).empty());
+    const auto parts = Keep(cutter.Expire(kStart + 1100ms));
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts[0].kind, PartKind::FramePart);
+    EXPECT_EQ(parts[0].bytes, "\xFE\xF1\x00"s);
+    EXPECT_TRUE(cutter.Holding());
+    const auto later = Keep(cutter.Feed("4E\r\n", kStart + 1150ms));
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_EQ(later[0].kind, PartKind::Card);
+    EXPECT_EQ(later[0].card, "00BC614E");
 }
 
 TEST(StreamCutter, LongRunsCostOnePassAndAreNoCard)

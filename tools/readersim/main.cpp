@@ -93,7 +93,8 @@ options:
                        points come from a generator seeded with N (0 …
                        4294967295), so the same N cuts a run the same way
                        again. With --wire the second piece's bytes keep the
-                       line's timing from its new start
+                       line's timing from its new start; what is due while
+                       a second piece waits goes whole right after it
   --replay FILE        play a captured session (the tool's 记录会话…, rovi-cli
                        capture): its received chunks at their recorded
                        times (ms from the capture's start, from now), then
@@ -501,11 +502,13 @@ private:
     // kCutGapMs later, so the tool receives the two in separate chunks.
     // Card records take no --wire timing (`wire_timed` false).
     // The line keeps its order: what is queued while a cut write's second
-    // piece waits goes after it.
+    // piece waits goes whole right after it, so a reader writing faster
+    // than the gaps never falls behind by more than one of them.
     void Queue(Clock::time_point due, ByteString bytes, bool wire_timed = true)
     {
+        const bool behind_a_cut = due < after_cut_;
         due = std::max(due, after_cut_);
-        if (cut_ && bytes.size() > 1) {
+        if (cut_ && bytes.size() > 1 && !behind_a_cut) {
             const std::size_t at = std::uniform_int_distribution<std::size_t>(1, bytes.size() - 1)(*cut_);
             Place(due, bytes.substr(0, at), wire_timed);
             after_cut_ = due + std::chrono::milliseconds(kCutGapMs);
