@@ -30,6 +30,7 @@ PartReader::PartReader(StreamCutter::ByLength rule, Sink sink, QObject *parent)
 
 void PartReader::Attach(SerialLink &link)
 {
+    cutter_.Joined(StreamCutter::Clock::now());
     connect(&link, &SerialLink::bytesReceived, this, [this](const QByteArray &bytes, qint64 read_ns) {
         Bytes(ViewOfBytes(bytes), StreamCutter::Clock::time_point(std::chrono::nanoseconds(read_ns)));
     });
@@ -39,6 +40,7 @@ void PartReader::Attach(SerialLink &link)
     connect(&link, &SerialLink::lineStarted, this, [this] {
         Forget();
         fed_ = 0;
+        cutter_.Joined(StreamCutter::Clock::now());
     });
 }
 

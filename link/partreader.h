@@ -29,7 +29,8 @@ public:
 
     PartReader(StreamCutter::ByLength rule, Sink sink, QObject *parent = nullptr);
 
-    // Reads what `link` receives from now on.
+    // Reads what `link` receives from now on (and from each new line's
+    // start: StreamCutter::Joined).
     void Attach(SerialLink &link);
     // The command just sent: a copy of it is its echo.
     void Sent(std::string_view frame) { cutter_.Sent(frame); }

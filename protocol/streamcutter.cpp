@@ -110,7 +110,7 @@ CardScan ScanCard(std::string_view bytes, std::size_t at, bool ended, bool check
 }
 
 // `start` and the first bytes of `rest` as `size` bytes in `joined`.
-std::string_view Joined(std::string_view start, std::string_view rest, std::size_t size, Frame &joined)
+std::string_view Spliced(std::string_view start, std::string_view rest, std::size_t size, Frame &joined)
 {
     std::copy(start.begin(), start.end(), joined.begin());
     std::copy_n(rest.begin(), size - start.size(), joined.begin() + static_cast<std::ptrdiff_t>(start.size()));
@@ -196,7 +196,7 @@ private:
     // The reply `start` and the first bytes of `rest` make as `size` bytes, if any.
     std::optional<PartKind> ReplyOf(std::string_view start, std::string_view rest, std::size_t size, Frame &joined) const
     {
-        const std::string_view frame = Joined(start, rest, size, joined);
+        const std::string_view frame = Spliced(start, rest, size, joined);
         if (size == kAckSize)
             return HasAckShape(frame) ? std::optional(PartKind::Ack) : std::nullopt;
         if (frame == sent_)
@@ -329,6 +329,12 @@ void StreamCutter::Sent(std::string_view frame)
 {
     sent_size_ = frame.size() == kFrameSize ? kFrameSize : 0;
     std::copy(frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(sent_size_), sent_.begin());
+}
+
+void StreamCutter::Joined(Clock::time_point when)
+{
+    joined_at_ = end_;
+    joined_until_ = when + kJoining;
 }
 
 std::string_view StreamCutter::View(std::uint64_t from, std::uint64_t size) const
@@ -569,6 +575,10 @@ std::uint64_t StreamCutter::CardAt(std::uint64_t at, Mode mode)
         long_run_ = scan.size > kMaxTextCard;
         return scan.size;
     case CardScan::Whole: break;
+    }
+    if (at == joined_at_ && ByteAt(at) != kCardStart && TimeOf(at) < joined_until_) {
+        AddUnknown(at, scan.size); // perhaps a record's tail
+        return scan.size;
     }
     Emit(Piece{PartKind::Card, at, scan.size, 0, static_cast<std::uint32_t>(scan.card)});
     return scan.size;

@@ -80,12 +80,23 @@ public:
     static constexpr std::chrono::milliseconds kHeldFor{1000};
     static constexpr std::size_t kMaxTextCard = 64;
     static constexpr std::size_t kMaxBetween = 64;
+    // A record under way when listening began goes on within a byte's time
+    // or two; a whole one from a reader at rest comes whenever its tag does,
+    // so one is seldom lost to the doubt.
+    static constexpr std::chrono::milliseconds kJoining{50};
     enum class ByLength { Scan, Whole };
 
     explicit StreamCutter(ByLength rule = ByLength::Scan) : rule_(rule) {}
 
     // The command just sent: a copy of it is an Echo, never a reply.
     void Sent(std::string_view frame);
+
+    // Listening begins at `when`, perhaps in the middle of the reader's
+    // stream (a port just opened, a listener new to a busy line): a text
+    // record whose first byte is the first one heard, read within kJoining
+    // of `when`, may be the tail of one whose start was missed, and is
+    // unknown. Later records, and one after the line was quiet, are cards.
+    void Joined(Clock::time_point when);
 
     // Each call gives the parts its bytes or its event completed, in order;
     // their views live until the next call.
@@ -158,6 +169,8 @@ private:
     std::deque<Read> reads_;
     std::uint64_t unknown_from_ = 0, unknown_size_ = 0; // unknown bytes not given yet
     bool long_run_ = false; // printable bytes too many for a card run on
+    std::uint64_t joined_at_ = 0;          // Joined: the first byte heard …
+    Clock::time_point joined_until_{};     // … is in doubt if read before this
 
     // The window's rule: the chunk under way.
     bool chunk_open_ = false;

@@ -343,6 +343,32 @@ TEST(StreamCutter, WhatIsGivenUpIsOnlyWhatWasHeldForASecond)
     EXPECT_EQ(later[0].card, "00BC614E");
 }
 
+// Listening that begins in the middle of the reader's stream: a text record
+// heard from its first byte at once may be a tail; after a quiet start it is
+// a card, and so is a standard record, whose shape tells.
+TEST(StreamCutter, ARecordHeardFirstRightAfterJoiningMayBeATail)
+{
+    struct Case {
+        std::string bytes;
+        std::chrono::milliseconds after;
+        std::vector<std::string> cards;
+    };
+    const std::string standard = HexToBytes("02 00 BC 61 4E 93 03");
+    for (const Case &c : std::vector<Case>{{"614E\r\n00BC614F\r\n", 5ms, {"00BC614F"}},
+                                           {"00BC614E\r\n00BC614F\r\n", 5ms, {"00BC614F"}},
+                                           {"00BC614E\r\n", 400ms, {"00BC614E"}},
+                                           {standard, 5ms, {standard}}}) {
+        SCOPED_TRACE(c.bytes);
+        StreamCutter cutter;
+        cutter.Joined(kStart);
+        std::vector<std::string> cards;
+        for (const Kept &part : Keep(cutter.Feed(c.bytes, kStart + c.after)))
+            if (part.kind == PartKind::Card)
+                cards.push_back(part.card);
+        EXPECT_EQ(cards, c.cards);
+    }
+}
+
 TEST(StreamCutter, LongRunsCostOnePassAndAreNoCard)
 {
     for (const char fill : {' ', 'A'}) {
