@@ -128,6 +128,7 @@ int RunFramesOfCapture(const Invocation &inv, std::ostream &out, std::ostream &e
         if (!PrintSettled(trace, printed, inv, out))
             return kExitDone;
     }
+    feed.Finish(capture.entries.back().ms); // what the capture ends in the middle of, as it stands
     trace.Tick(capture.entries.back().ms + FrameTrace::kReplyTimeoutMs + 1); // what was never answered, said
     PrintSettled(trace, printed, inv, out);
     return kExitDone;

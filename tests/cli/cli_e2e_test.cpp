@@ -732,6 +732,29 @@ TEST(CliCapture, ACaptureReadAsRowsAndReplayedAsItCame)
     }
 }
 
+// A capture that ends in the middle of a record: its last bytes are still a
+// row, as they stand.
+TEST(CliCapture, ACaptureEndingInsideARecordStillShowsItsLastBytes)
+{
+    TempDir dir;
+    const auto file = dir.Path() / "cut.jsonl";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << CaptureHeader("2026-12-12 10:00:00.000") << CaptureLine({0, false, "00BC614E\r\n"})
+            << CaptureLine({300, false, "00BC61"});
+    }
+    const Result rows = Cli({"monitor", "--frames", "--json", "--replay", QString::fromStdString(file.string())});
+    ASSERT_EQ(rows.code, 0) << rows.err;
+    std::istringstream lines(rows.out);
+    std::vector<QJsonObject> parsed;
+    for (std::string line; std::getline(lines, line);)
+        parsed.push_back(QJsonDocument::fromJson(QByteArray::fromStdString(line)).object());
+    ASSERT_EQ(parsed.size(), 2u) << rows.out;
+    EXPECT_EQ(parsed[0]["kind"].toString(), "card");
+    EXPECT_NE(parsed[1]["kind"].toString(), "card");
+    EXPECT_EQ(parsed[1]["hex"].toString(), "30 30 42 43 36 31") << rows.out;
+}
+
 // monitor --frames on a live line: a row a frame, in JSON.
 TEST(CliMonitor, FramesOfALiveLine)
 {
