@@ -30,6 +30,21 @@ void ConnectAtStart(const test::ReaderSim &sim)
     settings::SavePortSettings(settings::kIniPath, s, true);
 }
 
+// The card page lists the simulator's first `tags` cards and nothing else.
+void ExpectTheSimulatorsCardsOnly(MainWindow &window, std::uint32_t tags)
+{
+    const CardTally &tally = window.CardTest().Model().Tally();
+    const sim::ReaderModel reader;
+    QStringList listed, expected;
+    for (std::size_t row = 0; row < tally.Size(); ++row)
+        listed << QString::fromStdString(tally.At(row).text);
+    for (std::uint32_t card = 12345678; card < 12345678 + tags; ++card)
+        expected << QString::fromStdString(CardText(reader.CardOutput(card)));
+    listed.sort();
+    expected.sort();
+    EXPECT_EQ(listed, expected);
+}
+
 } // namespace
 
 TEST(CardTestWindow, TheSimulatorsThreeCardsAndTheOneThatLeft)
@@ -119,16 +134,7 @@ TEST(CardTestWindow, SetsAndQueriesAreAnsweredWhileFourCardsAreRead)
     EXPECT_EQ(answered_queries, 20);
     EXPECT_EQ(recorder.messages.size(), 20u) << recorder.Texts().join(' ').toStdString();
 
-    const CardTally &tally = window.CardTest().Model().Tally();
-    const sim::ReaderModel reader;
-    QStringList listed, expected;
-    for (std::size_t row = 0; row < tally.Size(); ++row)
-        listed << QString::fromStdString(tally.At(row).text);
-    for (std::uint32_t card = 12345678; card < 12345678 + 4; ++card)
-        expected << QString::fromStdString(CardText(reader.CardOutput(card)));
-    listed.sort();
-    expected.sort();
-    EXPECT_EQ(listed, expected);
+    ExpectTheSimulatorsCardsOnly(window, 4);
     window.close();
 }
 
@@ -161,15 +167,6 @@ TEST(CardTestWindow, AStreamingLineCutAnywhereIsAnsweredAndListsExactlyItsCards)
     test::Pump(1200); // no late time-out
     EXPECT_EQ(recorder.Texts(), QStringList(5, "设置成功"));
 
-    const CardTally &tally = window.CardTest().Model().Tally();
-    const sim::ReaderModel reader;
-    QStringList listed, expected;
-    for (std::size_t row = 0; row < tally.Size(); ++row)
-        listed << QString::fromStdString(tally.At(row).text);
-    for (std::uint32_t card = 12345678; card < 12345678 + 4; ++card)
-        expected << QString::fromStdString(CardText(reader.CardOutput(card)));
-    listed.sort();
-    expected.sort();
-    EXPECT_EQ(listed, expected);
+    ExpectTheSimulatorsCardsOnly(window, 4);
     window.close();
 }
