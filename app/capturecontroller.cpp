@@ -22,6 +22,7 @@ CaptureController::CaptureController(Window window, ReaderConsole &console)
     connect(&player_, &CaptureReplay::bytesReceived, &console_, &ReaderConsole::HandleBytes);
     connect(&player_, &CaptureReplay::chunkReceived, &console_, &ReaderConsole::HandleChunk);
     connect(&player_, &CaptureReplay::progressed, this, [this] { ShowProgress(); });
+    connect(&player_, &CaptureReplay::finished, this, [this] { console_.SetPlayingBack(false); });
 }
 
 bool CaptureController::Capturing() const
@@ -82,6 +83,7 @@ bool CaptureController::Replay(const QString &path, QString *why)
     window_.close_port();
     replaying_ = QFileInfo(path).fileName();
     ShowProgress();
+    console_.SetPlayingBack(true);
     player_.Start();
     return true;
 }
@@ -91,6 +93,7 @@ void CaptureController::StopReplay()
     if (!player_.Running())
         return;
     player_.Stop();
+    console_.SetPlayingBack(false);
     replaying_.clear();
 }
 

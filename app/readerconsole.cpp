@@ -302,6 +302,8 @@ void ReaderConsole::HandleParts(std::span<const StreamPart> parts)
         }
         case PartKind::Report: panel_.ApplyReport(part.frame); break;
         case PartKind::Ack: {
+            if (playing_back_)
+                break;
             const bool reset = std::exchange(reset_sent_, false);
             if (!AckSucceeded(std::span<const std::uint8_t, kAckSize>(part.frame.data(), kAckSize))) {
                 Warn(window_, tr("设置失败"));
@@ -313,7 +315,9 @@ void ReaderConsole::HandleParts(std::span<const StreamPart> parts)
                 QMetaObject::invokeMethod(this, [this] { RunHandler(window_, [this] { Query(); }); }, Qt::QueuedConnection);
             break;
         }
-        case PartKind::BadReport: // logged only
+        case PartKind::BadReport: // not applied, and said so
+            LogNote(tr("参数报告校验失败，未应用：%1").arg(ToQ(HexLine(part.Reply()))).toStdString());
+            break;
         case PartKind::Echo:
         case PartKind::ReplyStart:
         case PartKind::FramePart:

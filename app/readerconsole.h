@@ -74,6 +74,9 @@ public:
     // panel and no acknowledgement is announced. Its frames are logged
     // through LogSent.
     void SetRepliesTaken(bool taken) { replies_taken_ = taken; }
+    // While a capture plays back, its replies show in the logs, the panel
+    // and the protocol view, but raise no box: nobody here asked for them.
+    void SetPlayingBack(bool playing) { playing_back_ = playing; }
     void LogSent(std::string_view frame);
     // Hands bytes to the link, in requests of at most 65535 bytes.
     void SendData(const ByteString &bytes);
@@ -148,6 +151,7 @@ private:
     // success is followed by a query.
     bool reset_sent_ = false;
     bool replies_taken_ = false;
+    bool playing_back_ = false;
 };
 
 } // namespace rovi

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <iomanip>
 #include <ostream>
 
@@ -136,6 +137,13 @@ int RunFramesOfCapture(const Invocation &inv, std::ostream &out, std::ostream &e
 
 int RunCapture(const Invocation &inv, ReaderLink &link, std::ostream &out, std::ostream &err)
 {
+    // A site's capture is not lost to a name used again.
+    std::error_code unknown; // then the open says why
+    const auto type = std::filesystem::symlink_status(inv.file, unknown).type();
+    if (!inv.force && type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::none) {
+        err << "rovi-cli: " << inv.file << " exists; --force replaces it" << std::endl;
+        return kExitUsage;
+    }
     std::string why;
     auto writer = CaptureWriter::Open(inv.file, LocalDayClock(std::chrono::system_clock::now()), CaptureWriter::kDefaultLimit, &why);
     if (!writer) {

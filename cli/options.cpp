@@ -87,12 +87,12 @@ const std::array<CommandInfo, 11> kCommands{{
      "  when no port could be opened. --timeout bounds the whole search.\n"
      "  example: rovi-cli scan --port /dev/ttyUSB0 --port /dev/ttyUSB1\n"},
     {Command::Capture, "capture", true,
-     "rovi-cli -p PORT capture [--seconds S] FILE\n"
+     "rovi-cli -p PORT capture [--seconds S] [--force] FILE\n"
      "  Writes every chunk received for S seconds (default 60) to FILE, a\n"
      "  capture (one JSON object a line: ms, dir, hex; see the guide) that\n"
      "  reader-sim --replay, rovi-tool --replay and monitor --frames --replay\n"
-     "  play back. FILE is made anew; it must be a regular file (no link,\n"
-     "  FIFO or device), and the capture ends at 64 MB.\n"
+     "  play back. FILE must not exist yet (--force replaces it); it must be\n"
+     "  a regular file (no link, FIFO or device), and the capture ends at 64 MB.\n"
      "  example: rovi-cli -p /dev/ttyUSB0 capture --seconds 300 site.jsonl\n"},
     {Command::Cards, "cards", true,
      "rovi-cli -p PORT cards [--seconds S] [--json]\n"
@@ -135,6 +135,7 @@ const char kUsage[] =
     "                        monitor: the silence that ends it (default none)\n"
     "  --json                print JSON (one object; monitor: one a line)\n"
     "  --verify              set: query afterwards and compare\n"
+    "  --force               capture: replace FILE if it exists\n"
     "  --cards               monitor: card numbers only (no replies)\n"
     "  --frames              monitor: a row per frame, card or unknown bytes\n"
     "  --replay FILE         monitor --frames: the rows of a capture file\n"
@@ -201,6 +202,7 @@ std::variant<Invocation, Message> ParseCommandLine(const QStringList &arguments)
     const QCommandLineOption timeout("timeout", "", "MS");
     const QCommandLineOption json("json");
     const QCommandLineOption verify("verify");
+    const QCommandLineOption force("force");
     const QCommandLineOption cards("cards");
     const QCommandLineOption frames("frames");
     const QCommandLineOption replay("replay", "", "FILE");
@@ -218,7 +220,7 @@ std::variant<Invocation, Message> ParseCommandLine(const QStringList &arguments)
     const QCommandLineOption min_rate("min-rate", "", "R");
     const QCommandLineOption help(QStringList{"h", "help"});
     const QCommandLineOption version("version");
-    parser.addOptions({version, port, baud, parity, data_bits, stop_bits, timeout, json, verify, cards, frames, replay, count, seconds, id_from,
+    parser.addOptions({version, port, baud, parity, data_bits, stop_bits, timeout, json, verify, force, cards, frames, replay, count, seconds, id_from,
                        record, profile, from, to, step, settle, must, must_not, min_rate, help});
     if (!parser.parse(arguments))
         return Error(parser.errorText());
@@ -265,6 +267,7 @@ std::variant<Invocation, Message> ParseCommandLine(const QStringList &arguments)
             {json, {Command::Ports, Command::Query, Command::Set, Command::Send, Command::Monitor, Command::Provision,
                     Command::Scan, Command::Cards, Command::Sweep}},
             {verify, {Command::Set}},
+            {force, {Command::Capture}},
             {cards, {Command::Monitor}},
             {frames, {Command::Monitor}},
             {replay, {Command::Monitor}},
@@ -292,6 +295,7 @@ std::variant<Invocation, Message> ParseCommandLine(const QStringList &arguments)
     inv.command = info->command;
     inv.json = parser.isSet(json);
     inv.verify = parser.isSet(verify);
+    inv.force = parser.isSet(force);
     inv.cards = parser.isSet(cards);
     inv.frames = parser.isSet(frames);
     inv.replay = parser.value(replay).toStdString();

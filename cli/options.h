@@ -51,6 +51,7 @@ struct Invocation {
     int timeout_ms = 1000; // as the window's reply time-out
     bool timeout_set = false; // --timeout given (monitor: silence that ends it)
     bool verify = false;   // set: query afterwards and compare
+    bool force = false;    // capture: replace an existing file
     bool cards = false;    // monitor: card numbers only
     bool frames = false;   // monitor: the protocol view's rows
     std::string replay;    // monitor --frames: a capture file instead of a port

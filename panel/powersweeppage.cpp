@@ -261,7 +261,7 @@ void PowerSweepPage::FillTable()
 {
     const std::set<std::string> cards = shown_.Cards();
     const SweepCards roles = Cards();
-    QStringList titles{tr("级别"), tr("秒数"), tr("读到卡数"), tr("不该读到")};
+    QStringList titles{tr("级别"), tr("秒数"), tr("读到卡数"), tr("不能读到")};
     for (const std::string &card : cards)
         titles << tr("%1 次/秒").arg(ToQ(card));
     table_->setColumnCount(static_cast<int>(titles.size()));

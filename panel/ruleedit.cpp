@@ -7,6 +7,7 @@
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QPointer>
 
 namespace rovi::panel {
@@ -72,6 +73,13 @@ bool RuleEdit::RejectsTyping(const QKeyEvent *event) const
 
 void RuleEdit::keyPressEvent(QKeyEvent *event)
 {
+    // Ctrl+A selects the text, as in every other box, so what is typed next
+    // replaces it (the filter would discard the chord's control character).
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+        event->accept();
+        return;
+    }
     if (RejectsTyping(event)) {
         event->accept();
         return;

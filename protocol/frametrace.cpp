@@ -167,6 +167,8 @@ void FrameTrace::Clear()
     rows_.clear();
     started_ = false;
     start_ms_ = 0;
+    next_number_ = 1;
+    dropped_ = 0;
     waiting_.clear();
     changed_.clear();
 }

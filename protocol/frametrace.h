@@ -86,7 +86,8 @@ public:
     // Time has passed: requests older than the time-out are flagged as not
     // answered.
     void Tick(std::int64_t ms);
-    // Empties the rows (numbering goes on) and forgets the waiting requests.
+    // Empties the rows, numbers them from 1 again like their times from 0,
+    // and forgets the waiting requests.
     void Clear();
 
     // The ms of the first row since the trace began or was cleared (0 before one).

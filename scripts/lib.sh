@@ -33,6 +33,17 @@ build() {
     cmake --build "$ROOT/$dir" -j "$JOBS"
 }
 
+# build_targets DIR TYPE TARGET...: configures once (as build does), then
+# builds only the named targets and what they need.
+build_targets() {
+    local dir=$1 type=$2
+    shift 2
+    if [[ ! -f "$ROOT/$dir/CMakeCache.txt" ]]; then
+        cmake -S "$ROOT" -B "$ROOT/$dir" -DCMAKE_BUILD_TYPE="$type"
+    fi
+    cmake --build "$ROOT/$dir" -j "$JOBS" --target "$@"
+}
+
 # The fuzz targets: a clang build of their own in build/fuzz.
 build_fuzz() {
     if [[ ! -f "$ROOT/build/fuzz/CMakeCache.txt" ]]; then

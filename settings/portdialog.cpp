@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -173,6 +174,9 @@ PortDialog::PortDialog(QWidget *owner, const PortSettings &settings, std::string
     // link) can be typed; what is saved is the text shown.
     portBox->setEditable(true);
     portBox->setInsertPolicy(QComboBox::NoInsert);
+    // Ports that match what is typed are offered below the box, never
+    // written into it: a path typed in full stays as typed.
+    portBox->completer()->setCompletionMode(QCompleter::PopupCompletion);
     FillPorts(Devices());
     baudBox = AddRow(group, 1, tr("波特率"), "baudBox", BaudRateItems());
     parityBox = AddRow(group, 2, tr("校验位"), "parityBox", ListOf(kParityChoices));

@@ -417,6 +417,13 @@
     </message>
 </context>
 <context>
+    <name>PortInfo</name>
+    <message>
+        <source>内置串口</source>
+        <translation>built-in serial port</translation>
+    </message>
+</context>
+<context>
     <name>PortSettings</name>
     <message>
         <source>串口:%1 波特率:%2</source>
@@ -985,6 +992,10 @@ The port does not exist or is in use</translation>
         <translation>Cannot write the record file %1</translation>
     </message>
     <message>
+        <source>参数报告校验失败，未应用：%1</source>
+        <translation>The reader&apos;s report failed its check and was not applied: %1</translation>
+    </message>
+    <message>
         <source>未发送（串口未打开）：%1</source>
         <translation>Not sent (the port is not open): %1</translation>
     </message>
@@ -1546,10 +1557,6 @@ The port does not exist or is in use</translation>
     <message>
         <source>读到卡数</source>
         <translation>Cards read</translation>
-    </message>
-    <message>
-        <source>不该读到</source>
-        <translation>Unwanted read</translation>
     </message>
     <message>
         <source>%1 次/秒</source>

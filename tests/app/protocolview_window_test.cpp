@@ -191,6 +191,12 @@ TEST(ProtocolViewWindow, ACaptureReplayedInTheWindowFillsTheViewAndTheCardPageWi
         text += "{\"ms\":500,\"dir\":\"rx\",\"hex\":\"3";     // a line cut short
         text += "\n";
         text += CaptureLine({700, false, "12345678\r\n"});
+        // Acknowledgements played back raise no box: nobody here asked.
+        const std::string set_id("\xFE\xF1\x01\x05\x00\x00\x00\x00\x00\x00\x04\xFF", 12);
+        text += CaptureLine({800, true, set_id});
+        text += CaptureLine({900, false, std::string("\xFE\xF1\x00\xFF", 4)});
+        text += CaptureLine({1000, true, set_id});
+        text += CaptureLine({1100, false, std::string("\xFE\xF1\x01\xFF", 4)});
         QFile file(QString::fromStdString(path));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text.data(), static_cast<qint64>(text.size()));
@@ -202,9 +208,9 @@ TEST(ProtocolViewWindow, ACaptureReplayedInTheWindowFillsTheViewAndTheCardPageWi
     EXPECT_TRUE(window.Captures().Replaying());
     EXPECT_TRUE(window.StatusText().startsWith("回放 site.jsonl")) << window.StatusText().toStdString();
     ASSERT_TRUE(test::WaitUntil([&] { return !window.Captures().Replaying(); }, 4000));
-    EXPECT_EQ(window.StatusText(), "回放结束 site.jsonl：4 段（1 行无法读取，已跳过）");
+    EXPECT_EQ(window.StatusText(), "回放结束 site.jsonl：8 段（1 行无法读取，已跳过）");
     const auto &rows = window.Protocol().Trace().Rows();
-    ASSERT_EQ(rows.size(), 4u);
+    ASSERT_EQ(rows.size(), 8u);
     EXPECT_EQ(rows[1].kind, RowKind::Report);
     EXPECT_EQ(rows[1].answers, rows[0].number);
     EXPECT_EQ(window.CardTest().Model().Tally().TotalReads(), 2u);

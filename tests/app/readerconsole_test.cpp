@@ -145,10 +145,14 @@ TEST_F(ConsoleFixture, AReportRewritesThePanel)
     EXPECT_TRUE(recorder.messages.empty());
 }
 
-TEST_F(ConsoleFixture, AReportWithABadChecksumIsOnlyLogged)
+// A report that fails its check is logged with a word that it was not
+// applied; the panel keeps what it showed.
+TEST_F(ConsoleFixture, AReportWithABadChecksumIsLoggedAndSaidNotApplied)
 {
     Reply("\xFE\xF1\x00\x05\x42\x01\x04\x20\x03\x45\xB5\xFF"s);
     EXPECT_EQ(LastLine(mc.hexLog), "FE F1 00 05 42 01 04 20 03 45 B5 FF");
+    EXPECT_TRUE(mc.hexLog->Lines().join('\n').contains("参数报告校验失败，未应用：FE F1 00 05 42 01 04 20 03 45 B5 FF"))
+        << mc.hexLog->Lines().join('\n').toStdString();
     EXPECT_EQ(c.idAddress->text(), "1");
     EXPECT_TRUE(c.dipSwitchControl->isChecked());
     EXPECT_TRUE(c.Mirror(Field::id_addr)->text().isEmpty());

@@ -732,6 +732,26 @@ TEST(CliCapture, ACaptureReadAsRowsAndReplayedAsItCame)
     }
 }
 
+// A capture is never written over a file that exists, unless asked.
+TEST(CliCapture, AnExistingFileIsKeptUnlessForceIsGiven)
+{
+    TempDir dir;
+    const auto file = dir.Path() / "site.jsonl";
+    {
+        std::ofstream(file, std::ios::binary) << "yesterday's capture\n";
+    }
+    ReaderSim sim({"--cards", "100"});
+    const Result kept = Cli(On(sim, {"capture", "--seconds", "1", QString::fromStdString(file.string())}));
+    EXPECT_EQ(kept.code, 2);
+    EXPECT_NE(kept.err.find("exists; --force replaces it"), std::string::npos) << kept.err;
+    std::ifstream before(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(before), {}), "yesterday's capture\n");
+
+    const Result replaced = Cli(On(sim, {"capture", "--seconds", "1", "--force", QString::fromStdString(file.string())}));
+    ASSERT_EQ(replaced.code, 0) << replaced.err;
+    EXPECT_FALSE(EntriesOf(file).empty());
+}
+
 // A capture that ends in the middle of a record: its last bytes are still a
 // row, as they stand.
 TEST(CliCapture, ACaptureEndingInsideARecordStillShowsItsLastBytes)

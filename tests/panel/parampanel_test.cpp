@@ -215,6 +215,19 @@ TEST_F(PanelFixture, DigitFilterDropsTypedCharactersButNotPastedText)
     EXPECT_EQ(c.Mirror(Field::reread)->text(), "40"); // overflow counts as zero time
 }
 
+// Ctrl+A selects a box's text, so typing 7 over 7 gives 7, not 77.
+TEST_F(PanelFixture, CtrlASelectsTheTextSoTypingReplacesIt)
+{
+    for (QLineEdit *box : std::initializer_list<QLineEdit *>{c.idAddress, c.rereadTime}) {
+        box->setText("7");
+        Focus(box);
+        box->setCursorPosition(1);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, "7");
+        EXPECT_EQ(box->text(), "7") << box->objectName().toStdString();
+    }
+}
+
 namespace {
 
 void Commit(QWidget *box, const QString &text)

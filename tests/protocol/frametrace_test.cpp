@@ -141,8 +141,9 @@ TEST(FrameTrace, ABoundKeepsTheNewestRowsAndTheirNumbers)
 
     trace.Clear();
     EXPECT_TRUE(trace.Rows().empty());
+    EXPECT_EQ(trace.Dropped(), 0u);
     trace.Sent(kQuery, 5000);
-    EXPECT_EQ(trace.Rows().front().number, 6u); // numbering goes on
+    EXPECT_EQ(trace.Rows().front().number, 1u); // numbered afresh, as the times
     EXPECT_EQ(trace.StartMs(), 5000);
 }
 

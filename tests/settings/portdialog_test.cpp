@@ -246,6 +246,20 @@ TEST_F(SettingsFixture, AStoredPortThatIsNoItemIsKeptNotLost)
 
 // A port not in the list is typed into the box: it opens, and set.ini
 // keeps the name as typed; a typed path that cannot be opened says why.
+// What is typed into the port box stays as typed: an item it begins with
+// is offered, not written in after the cursor.
+TEST_F(SettingsFixture, TypingIntoThePortBoxInsertsNothing)
+{
+    MainWindow window;
+    const auto dialog_made = window.NewPortDialog();
+    PortDialog &dialog = *dialog_made;
+    dialog.portBox->addItem("/tmp/site/reader");
+    dialog.portBox->lineEdit()->selectAll();
+    QTest::keyClicks(dialog.portBox->lineEdit(), "/tmp/site");
+    EXPECT_EQ(dialog.portBox->currentText(), "/tmp/site");
+    EXPECT_FALSE(dialog.portBox->lineEdit()->hasSelectedText());
+}
+
 TEST_F(SettingsFixture, ATypedPortOpensAndIsSavedAsTyped)
 {
     MainWindow window;

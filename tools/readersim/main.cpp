@@ -81,6 +81,7 @@ options:
                        turn in the same write before it, in the same write
                        after it, 20 ms after it (one chunk to the tool), and
                        between the two halves of a reply split 300 ms apart
+                       (150 ms from each)
   --stream             with cards on: card records back to back instead of
                        one every MS, a batch every 10 ms (about 20 KB/s at
                        most; with --wire no faster than the line), so the
