@@ -33,6 +33,28 @@ QString FailureWords(const ReaderSetup::Outcome &failure)
     }
 }
 
+// How a sweep ended, and what became of the power.
+QString EndWords(const PowerSweep::Outcome &outcome)
+{
+    QString words;
+    switch (outcome.end) {
+    case PowerSweep::End::Finished: words = SweepController::tr("扫描完成。"); break;
+    case PowerSweep::End::Stopped: words = SweepController::tr("扫描已停止。"); break;
+    case PowerSweep::End::Failed: words = SweepController::tr("扫描中止：%1。").arg(FailureWords(*outcome.failure)); break;
+    case PowerSweep::End::HungUp: words = SweepController::tr("读卡器已断开，扫描中止。"); break;
+    }
+    if (outcome.original) {
+        if (outcome.restored)
+            words += QLatin1Char(' ') + SweepController::tr("功率已恢复为原来的 %1。").arg(PowerWords(*outcome.original));
+        else
+            words += QLatin1Char(' ') + SweepController::tr("无法恢复功率（%1），原来是 %2。")
+                                            .arg(outcome.restore_failure ? FailureWords(*outcome.restore_failure)
+                                                                         : SweepController::tr("发送失败"),
+                                                 PowerWords(*outcome.original));
+    }
+    return words;
+}
+
 } // namespace
 
 SweepController::SweepController(QWidget *window, panel::PowerSweepPage &page, panel::ParamPanel &panel,
@@ -48,9 +70,9 @@ SweepController::SweepController(QWidget *window, panel::PowerSweepPage &page, p
         console_.LogSent(std::string_view(frame.constData(), static_cast<std::size_t>(frame.size())));
     });
     connect(&sweep_, &PowerSweep::levelSetting, this,
-            [this](int level) { page_.ShowStatus(tr("正在设置功率级别 %1…").arg(level)); });
+            [this](int level) { page_.ShowStatus([level] { return tr("正在设置功率级别 %1…").arg(level); }); });
     connect(&sweep_, &PowerSweep::levelCounting, this, [this](int level) {
-        page_.ShowStatus(tr("功率级别 %1：计数 %2 秒…").arg(level).arg(page_.DwellMs() / 1000));
+        page_.ShowStatus([level, seconds = page_.DwellMs() / 1000] { return tr("功率级别 %1：计数 %2 秒…").arg(level).arg(seconds); });
     });
     connect(&sweep_, &PowerSweep::levelDone, this, [this] { page_.ShowTable(sweep_.Table()); });
     connect(&sweep_, &PowerSweep::finished, this, [this](const PowerSweep::Outcome &outcome) {
@@ -63,7 +85,7 @@ void SweepController::Start()
     if (sweep_.Running())
         return;
     if (!link_.IsOpen()) {
-        page_.ShowStatus(tr("串口未打开：先打开读卡器的串口"));
+        page_.ShowStatus([] { return tr("串口未打开：先打开读卡器的串口"); });
         return;
     }
     PowerSweep::Plan plan;
@@ -74,7 +96,7 @@ void SweepController::Start()
     panel_.setEnabled(false);
     page_.SetRunning(true);
     page_.ShowTable(SweepTable());
-    page_.ShowStatus(tr("正在读取读卡器参数…"));
+    page_.ShowStatus([] { return tr("正在读取读卡器参数…"); });
     emit runningChanged(true);
     sweep_.Start(plan);
 }
@@ -84,6 +106,8 @@ void SweepController::Apply(int level)
     // The panel's own set, with its 设置成功.
     panel_.ShowPower(SweepPowerByte(level));
     console_.SetField(Field::power);
+    // What the line said of the sweep's end is past now.
+    page_.ShowStatus([level] { return tr("功率级别 %1 已发给读卡器。").arg(level); });
 }
 
 void SweepController::StopThen(std::function<void()> then)
@@ -94,7 +118,7 @@ void SweepController::StopThen(std::function<void()> then)
         return;
     }
     after_ = std::move(then);
-    page_.ShowStatus(tr("正在停止扫描，恢复原来的功率…"));
+    page_.ShowStatus([] { return tr("正在停止扫描，恢复原来的功率…"); });
     sweep_.Stop();
 }
 
@@ -104,23 +128,7 @@ void SweepController::OnFinished(const PowerSweep::Outcome &outcome)
     panel_.setEnabled(true);
     page_.SetRunning(false);
     page_.ShowTable(sweep_.Table());
-    QString words;
-    switch (outcome.end) {
-    case PowerSweep::End::Finished: words = tr("扫描完成。"); break;
-    case PowerSweep::End::Stopped: words = tr("扫描已停止。"); break;
-    case PowerSweep::End::Failed: words = tr("扫描中止：%1。").arg(FailureWords(*outcome.failure)); break;
-    case PowerSweep::End::HungUp: words = tr("读卡器已断开，扫描中止。"); break;
-    }
-    if (outcome.original) {
-        if (outcome.restored)
-            words += QLatin1Char(' ') + tr("功率已恢复为原来的 %1。").arg(PowerWords(*outcome.original));
-        else
-            words += QLatin1Char(' ') + tr("无法恢复功率（%1），原来是 %2。")
-                                            .arg(outcome.restore_failure ? FailureWords(*outcome.restore_failure)
-                                                                         : tr("发送失败"),
-                                                 PowerWords(*outcome.original));
-    }
-    page_.ShowStatus(words);
+    page_.ShowStatus([outcome] { return EndWords(outcome); });
     emit runningChanged(false);
     if (auto then = std::exchange(after_, nullptr))
         then();

@@ -181,6 +181,8 @@ PowerSweepPage::PowerSweepPage(QWidget *parent)
         FillTable();
         FillChart();
         ShowAdvice();
+        if (status_text_)
+            status_->setText(status_text_());
     });
 }
 
@@ -252,9 +254,10 @@ void PowerSweepPage::ShowTable(const SweepTable &table)
     ShowAdvice();
 }
 
-void PowerSweepPage::ShowStatus(const QString &text)
+void PowerSweepPage::ShowStatus(std::function<QString()> text)
 {
-    status_->setText(text);
+    status_text_ = std::move(text);
+    status_->setText(status_text_ ? status_text_() : QString());
 }
 
 void PowerSweepPage::FillTable()

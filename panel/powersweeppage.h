@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "protocol/powersweep.h"
 
 #include <QWidget>
@@ -52,7 +54,9 @@ public:
     void SetRunning(bool running);
     // The table, chart and advice for `table` as it is now.
     void ShowTable(const SweepTable &table);
-    void ShowStatus(const QString &text);
+    // The status line; `text` makes it in the window's language, again
+    // whenever the language changes.
+    void ShowStatus(std::function<QString()> text);
     // The advised level of the table last shown.
     std::optional<int> Advised() const { return advice_.level; }
 
@@ -91,6 +95,7 @@ private:
     LineChart *chart_;
     QLabel *advice_label_;
     QLabel *status_;
+    std::function<QString()> status_text_;
     std::set<std::string> listed_; // the card list's cards
     SweepTable shown_;
     SweepAdvice advice_;

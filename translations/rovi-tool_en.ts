@@ -1219,6 +1219,10 @@ The port does not exist or is in use</translation>
         <source>无法恢复功率（%1），原来是 %2。</source>
         <translation>The power could not be set back (%1); it was %2.</translation>
     </message>
+    <message>
+        <source>功率级别 %1 已发给读卡器。</source>
+        <translation>Power level %1 sent to the reader.</translation>
+    </message>
 </context>
 <context>
     <name>rovi::panel::CardTableModel</name>

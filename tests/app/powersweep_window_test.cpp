@@ -13,6 +13,7 @@
 #include "tests/support/readersim.h"
 #include "tests/support/tempdir.h"
 #include "ui/linechart.h"
+#include "ui/translation.h"
 
 #include <QFile>
 #include <QImage>
@@ -130,6 +131,14 @@ TEST_F(SweepWindow, ASweepShowsItsLevelsAdvisesAndLeavesThePanelAlone)
     ASSERT_TRUE(test::WaitUntil([&] { return !recorder.messages.empty(); }));
     EXPECT_EQ(recorder.messages[0].text, "设置成功");
     EXPECT_EQ(PowerMirror(), "2B");
+    // The status says what was done last, in the window's language.
+    auto *status = page().findChild<QLabel *>("sweepStatus");
+    EXPECT_EQ(status->text(), "功率级别 12 已发给读卡器。");
+    ASSERT_TRUE(UseLanguage(Language::English));
+    test::Pump(50);
+    EXPECT_EQ(status->text(), "Power level 12 sent to the reader.");
+    ASSERT_TRUE(UseLanguage(Language::Chinese));
+    test::Pump(50);
 
     // The table and the chart to files, through the safe save routine.
     QString why;
