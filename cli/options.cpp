@@ -65,7 +65,8 @@ const std::array<CommandInfo, 11> kCommands{{
      "  tx/rx, kind (query set set_all factory_reset raw report ack_ok\n"
      "  ack_failed card echo unknown), the settings or card it carries, the\n"
      "  bytes, the request a reply answers and its latency, and a problem\n"
-     "  (bad_checksum no_reply unrequested not_a_frame). --count counts rows.\n"
+     "  (bad_checksum no_reply unrequested not_a_frame refused). --count counts\n"
+     "  rows.\n"
      "  With --replay FILE the rows of a captured session (记录会话…, rovi-cli\n"
      "  capture), both directions, instead of a port.\n"
      "  example: rovi-cli monitor --frames --replay site.jsonl --json\n"},

@@ -132,6 +132,8 @@ void FrameTrace::Received(std::span<const StreamPart> parts, std::int64_t ms)
                 row.problem = RowProblem::BadChecksum;
             if (kind != RowKind::Echo)
                 Answer(row);
+            if (kind == RowKind::AckFailed && row.problem == RowProblem::None)
+                row.problem = RowProblem::Refused;
             break;
         }
         case PartKind::Card: {
@@ -199,6 +201,7 @@ std::string ProblemText(RowProblem problem)
     case RowProblem::NoReply: return Translated("FrameTrace", "超时无应答");
     case RowProblem::Unrequested: return Translated("FrameTrace", "无请求的应答");
     case RowProblem::NotAFrame: return Translated("FrameTrace", "不是帧");
+    case RowProblem::Refused: return Translated("FrameTrace", "读卡器拒绝了设置");
     }
     return {};
 }
@@ -233,6 +236,7 @@ const char *ProblemName(RowProblem problem)
     case RowProblem::NoReply: return "no_reply";
     case RowProblem::Unrequested: return "unrequested";
     case RowProblem::NotAFrame: return "not_a_frame";
+    case RowProblem::Refused: return "refused";
     }
     return "";
 }

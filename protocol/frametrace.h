@@ -51,6 +51,7 @@ enum class RowProblem : std::uint8_t {
     NoReply,     // a request not answered within the time-out
     Unrequested, // a reply while no request waited for one
     NotAFrame,   // unknown bytes, or a frame's start that never completed
+    Refused,     // an acknowledgement whose result is no success
 };
 
 struct TraceRow {

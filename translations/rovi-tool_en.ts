@@ -169,6 +169,10 @@
         <translation>Not a frame</translation>
     </message>
     <message>
+        <source>读卡器拒绝了设置</source>
+        <translation>The reader refused the setting</translation>
+    </message>
+    <message>
         <source>读取全部参数</source>
         <translation>read all settings</translation>
     </message>

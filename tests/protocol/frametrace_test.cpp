@@ -74,7 +74,7 @@ TEST(FrameTrace, SessionsGiveTheirRows)
     const Case cases[] = {
         {"a query and its report", {{Step::Tx, kQuery, 1000}, {Step::Rx, kReport, 1105}}, "tx:query rx:report<1@105"},
         {"a set and its acknowledgement", {{Step::Tx, kSetId, 0}, {Step::Rx, kAckOk, 100}}, "tx:set rx:ack_ok<1@100"},
-        {"a refused set", {{Step::Tx, kSetId, 0}, {Step::Rx, kAckFailed, 100}}, "tx:set rx:ack_failed<1@100"},
+        {"a refused set", {{Step::Tx, kSetId, 0}, {Step::Rx, kAckFailed, 100}}, "tx:set rx:ack_failed!refused<1@100"},
         {"factory reset and set-all frames", {{Step::Tx, kReset, 0}, {Step::Rx, kAckOk, 100}, {Step::Tx, kSetAll, 200}},
          "tx:factory_reset rx:ack_ok<1@100 tx:set_all"},
         {"a report whose checksum fails still answers", {{Step::Tx, kQuery, 0}, {Step::Rx, kBadSum, 110}},
