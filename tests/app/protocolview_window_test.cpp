@@ -117,7 +117,7 @@ TEST(ProtocolViewWindow, AScriptedSessionItsCaptureAndItsReplayGiveTheSameRows)
         const std::vector<Seen> expected_head{
             {"tx", "query", "", 0},       {"rx", "report", "", 1},
             {"tx", "set", "", 0},         {"rx", "ack_ok", "", 1},
-            {"tx", "set", "", 0},         {"rx", "ack_failed", "", 1},
+            {"tx", "set", "", 0},         {"rx", "ack_failed", "refused", 1},
             {"tx", "query", "", 0},       {"rx", "report", "bad_checksum", 1},
             {"tx", "query", "no_reply", 0},
         };
