@@ -88,6 +88,10 @@ void SweepController::Start()
         page_.ShowStatus([] { return tr("串口未打开：先打开读卡器的串口"); });
         return;
     }
+    // The last sweep's results go only when the user agrees.
+    if (!sweep_.Table().Levels().empty() &&
+        !AskYesNo(window_, tr("新的扫描会清除上次扫描的表格和图表（可先导出）。开始扫描吗？")))
+        return;
     PowerSweep::Plan plan;
     plan.levels = page_.Levels();
     plan.dwell_ms = page_.DwellMs();

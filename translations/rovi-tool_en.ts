@@ -1227,6 +1227,10 @@ The port does not exist or is in use</translation>
         <source>功率级别 %1 已发给读卡器。</source>
         <translation>Power level %1 sent to the reader.</translation>
     </message>
+    <message>
+        <source>新的扫描会清除上次扫描的表格和图表（可先导出）。开始扫描吗？</source>
+        <translation>A new sweep clears the last sweep&apos;s table and chart (export them first if you need them). Start the sweep?</translation>
+    </message>
 </context>
 <context>
     <name>rovi::panel::CardTableModel</name>

@@ -151,6 +151,14 @@ TEST_F(SweepWindow, ASweepShowsItsLevelsAdvisesAndLeavesThePanelAlone)
     ASSERT_TRUE(page().SaveChartTo("sweep.png", &why)) << why.toStdString();
     const QImage png("sweep.png");
     EXPECT_EQ(png.size(), chart->size() * 2);
+
+    // 开始扫描 again asks before the results go; No keeps them.
+    recorder.answer = false;
+    Button("sweepStartButton")->click();
+    ASSERT_EQ(recorder.questions.size(), 1u);
+    EXPECT_TRUE(recorder.questions[0].text.contains("清除上次扫描"));
+    EXPECT_FALSE(window->Sweeps().Sweep().Running());
+    EXPECT_EQ(levels->rowCount(), 3);
 }
 
 TEST_F(SweepWindow, StoppedTheReaderGetsItsPowerBack)
