@@ -312,8 +312,10 @@ void MainWindow::showEvent(QShowEvent *event)
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (sweeps_->Running()) {
-        // The power byte goes back first; the window closes when it is.
+        // The power byte goes back first; the window closes when it is, and
+        // says meanwhile why it is still there.
         event->ignore();
+        ShowStatus([] { return tr("正在把功率恢复为扫描前的级别，完成后关闭窗口…"); });
         sweeps_->StopThen([this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); });
         return;
     }

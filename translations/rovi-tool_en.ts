@@ -988,6 +988,10 @@ The port does not exist or is in use</translation>
         <source>协议</source>
         <translation>Protocol</translation>
     </message>
+    <message>
+        <source>正在把功率恢复为扫描前的级别，完成后关闭窗口…</source>
+        <translation>Setting the power back to its level before the sweep; the window closes when that is done…</translation>
+    </message>
 </context>
 <context>
     <name>rovi::ReaderConsole</name>

@@ -187,12 +187,16 @@ TEST_F(SweepWindow, AReaderGoneIsSaidWithThePowerItHad)
 
 TEST_F(SweepWindow, ClosingTheWindowWaitsForThePowerToGoBack)
 {
+    QString said;
     QObject::connect(&window->Sweeps().Sweep(), &PowerSweep::levelCounting, [&](int level) {
-        if (level == 12)
+        if (level == 12) {
             window->close();
+            said = window->StatusText();
+        }
     });
     Button("sweepStartButton")->click();
     ASSERT_TRUE(test::WaitUntil([&] { return !window->isVisible(); }, 20000));
+    EXPECT_EQ(said, "正在把功率恢复为扫描前的级别，完成后关闭窗口…"); // while it waited
     EXPECT_FALSE(window->Link().IsOpen());
     window.reset();
     // The reader, asked by a window of its own.
