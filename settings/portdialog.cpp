@@ -176,7 +176,8 @@ PortDialog::PortDialog(QWidget *owner, const PortSettings &settings, std::string
     portBox->setInsertPolicy(QComboBox::NoInsert);
     // Ports that match what is typed are offered below the box, never
     // written into it: a path typed in full stays as typed.
-    portBox->completer()->setCompletionMode(QCompleter::PopupCompletion);
+    if (QCompleter *completer = portBox->completer())
+        completer->setCompletionMode(QCompleter::PopupCompletion);
     FillPorts(Devices());
     baudBox = AddRow(group, 1, tr("波特率"), "baudBox", BaudRateItems());
     parityBox = AddRow(group, 2, tr("校验位"), "parityBox", ListOf(kParityChoices));
