@@ -150,9 +150,12 @@ TEST_F(ConsoleFixture, AReportRewritesThePanel)
 TEST_F(ConsoleFixture, AReportWithABadChecksumIsLoggedAndSaidNotApplied)
 {
     Reply("\xFE\xF1\x00\x05\x42\x01\x04\x20\x03\x45\xB5\xFF"s);
-    EXPECT_EQ(LastLine(mc.hexLog), "FE F1 00 05 42 01 04 20 03 45 B5 FF");
-    EXPECT_TRUE(mc.hexLog->Lines().join('\n').contains("参数报告校验失败，未应用：FE F1 00 05 42 01 04 20 03 45 B5 FF"))
-        << mc.hexLog->Lines().join('\n').toStdString();
+    // The word comes with the reply's last byte, the chunk's line after it.
+    ASSERT_TRUE(WaitUntil([&] { return LastLine(mc.hexLog) == "FE F1 00 05 42 01 04 20 03 45 B5 FF"; }));
+    const QStringList lines = mc.hexLog->Lines();
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[lines.size() - 2].contains("参数报告校验失败，未应用：FE F1 00 05 42 01 04 20 03 45 B5 FF"))
+        << lines.join('\n').toStdString();
     EXPECT_EQ(c.idAddress->text(), "1");
     EXPECT_TRUE(c.dipSwitchControl->isChecked());
     EXPECT_TRUE(c.Mirror(Field::id_addr)->text().isEmpty());
