@@ -749,7 +749,10 @@ TEST(CliCapture, AnExistingFileIsKeptUnlessForceIsGiven)
 
     const Result replaced = Cli(On(sim, {"capture", "--seconds", "1", "--force", QString::fromStdString(file.string())}));
     ASSERT_EQ(replaced.code, 0) << replaced.err;
-    EXPECT_FALSE(EntriesOf(file).empty());
+    std::ifstream after(file, std::ios::binary);
+    const std::string now(std::istreambuf_iterator<char>(after), {});
+    EXPECT_EQ(now.find("yesterday"), std::string::npos) << now;
+    EXPECT_EQ(now.rfind(CaptureHeader("").substr(0, 10), 0), 0u) << now; // a capture's first line
 }
 
 // A capture that ends in the middle of a record: its last bytes are still a
