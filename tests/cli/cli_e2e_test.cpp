@@ -215,7 +215,9 @@ TEST(CliCards, ListsTheCardsReadAndSaysWhenNoneWas)
     ReaderSim sim({"--tags", "3"});
     ASSERT_EQ(Cli(On(sim, {"set", "format=hex"})).code, 0);
     sim.Command("cards 300\n");
-    const Result r = Cli(On(sim, {"cards", "--seconds", "3", "--json"}));
+    // Each card every 1.5 s: twice at least in 4 s, though a record heard
+    // right after the open may be taken for a tail and not counted.
+    const Result r = Cli(On(sim, {"cards", "--seconds", "4", "--json"}));
     ASSERT_EQ(r.code, 0) << r.err;
     const QJsonObject table = QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object();
     QStringList cards;
@@ -228,7 +230,7 @@ TEST(CliCards, ListsTheCardsReadAndSaysWhenNoneWas)
     }
     cards.sort();
     EXPECT_EQ(cards, QStringList({"00BC614E", "00BC614F", "00BC6150"})) << r.out;
-    EXPECT_EQ(table["seconds"].toInt(), 3);
+    EXPECT_EQ(table["seconds"].toInt(), 4);
     EXPECT_EQ(table["unlisted_reads"].toInt(), 0);
 
     sim.Command("cards off\n");
@@ -250,8 +252,14 @@ TEST(CliCards, AStreamingLineCutAnywhereListsExactlyItsCards)
         SCOPED_TRACE(format);
         sim.Command("cards off\n");
         ASSERT_EQ(Cli(On(sim, {"set", QString("format=") + format})).code, 0);
+        // Listening before the stream begins, with a wide margin: a port
+        // opened inside a cut record's silence hears its tail first.
+        QProcess cli;
+        cli.start(QStringLiteral(ROVI_CLI_PATH), On(sim, {"cards", "--seconds", "4", "--json"}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         sim.Command("cards 100\n");
-        const Result r = Cli(On(sim, {"cards", "--seconds", "3", "--json"}));
+        ASSERT_TRUE(cli.waitForFinished(20000));
+        const Result r{cli.exitCode(), cli.readAllStandardOutput().toStdString(), cli.readAllStandardError().toStdString()};
         ASSERT_EQ(r.code, 0) << r.err;
         QStringList cards;
         for (const QJsonValue &card : QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object()["cards"].toArray())
