@@ -9,6 +9,7 @@
 #include "protocol/hexstr.h"
 #include "protocol/trafficfile.h"
 #include "link/partreader.h"
+#include "link/readpiece.h"
 #include "link/seriallink.h"
 #include "ui/messages.h"
 #include "ui/qtext.h"
@@ -254,7 +255,7 @@ void ReaderConsole::OnReplyTimeout()
 void ReaderConsole::HandleBytes(const QByteArray &bytes, qint64 read_ns)
 {
     AnswerRawSend();
-    const std::chrono::steady_clock::time_point when{std::chrono::nanoseconds(read_ns)};
+    const std::chrono::steady_clock::time_point when = SteadyAt(read_ns);
     read_of_chunk_ += static_cast<std::size_t>(bytes.size());
     Pass(false, ViewOf(bytes), when); // the capture keeps the reads, in the line's order with the sends
     parts_->Bytes(ViewOf(bytes), when);

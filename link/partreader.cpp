@@ -1,5 +1,6 @@
 #include "partreader.h"
 
+#include "readpiece.h"
 #include "seriallink.h"
 #include "platform/serialconstants.h"
 
@@ -32,7 +33,7 @@ void PartReader::Attach(SerialLink &link)
 {
     cutter_.Joined(StreamCutter::Clock::now());
     connect(&link, &SerialLink::bytesReceived, this, [this](const QByteArray &bytes, qint64 read_ns) {
-        Bytes(ViewOfBytes(bytes), StreamCutter::Clock::time_point(std::chrono::nanoseconds(read_ns)));
+        Bytes(ViewOfBytes(bytes), SteadyAt(read_ns));
     });
     connect(&link, &SerialLink::chunkReceived, this, [this](const QByteArray &chunk) { ChunkEnded(ViewOfBytes(chunk)); });
     // A port closed in the middle of a chunk, or of a record, leaves nothing

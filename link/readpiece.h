@@ -25,5 +25,10 @@ inline qint64 SteadyNowNs()
 {
     return SteadyNs(std::chrono::steady_clock::now());
 }
+// The time SteadyNs gave `ns` for.
+inline std::chrono::steady_clock::time_point SteadyAt(qint64 ns)
+{
+    return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(ns));
+}
 
 } // namespace rovi

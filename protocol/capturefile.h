@@ -76,7 +76,7 @@ std::vector<bool> ReceivedChunkEnds(const std::vector<CaptureEntry> &entries);
 class CaptureWriter {
 public:
     static constexpr std::uint64_t kDefaultLimit = 64ull * 1024 * 1024;
-    static constexpr std::size_t kMaxEntryBytes = 4096;
+    static constexpr std::size_t kMaxEntryBytes = kChunkBytes; // a line holds a chunk at most
     static constexpr std::size_t kFlushAt = 64 * 1024;
 
     // Creates `path` anew (a regular file there is replaced; anything else
