@@ -8,6 +8,7 @@
 #include "reconnector.h"
 #include "aboutdialog.h"
 #include "capturecontroller.h"
+#include "clientarea.h"
 
 #include "base/convert.h"
 #include "panel/cardtestpage.h"
@@ -38,15 +39,12 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace rovi {
 
 namespace {
 
-constexpr int kClientWidth = 792;
-constexpr int kClientHeight = 546;
-constexpr int kTopPanelHeight = 368;
-constexpr int kStatusHeight = 19;
 
 } // namespace
 
@@ -54,8 +52,8 @@ MainWindow::MainWindow()
 {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(kAppTitle);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::CustomizeWindowHint);
     setFont(SongFont(12, true));
 
     BuildMenu();
@@ -98,7 +96,16 @@ MainWindow::MainWindow()
         if (link_.IsOpen())
             status_panels_[0]->setText(summary_); // the summary stays said in the window's language
     });
-    setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    // It opens at its first size, never smaller, and grows as the user
+    // likes; the size it was closed at comes back (LoadSettingsAndAutoConnect).
+    const QSize first(ClientArea::kFirstSize.width(), ClientArea::kFirstSize.height() + menuBar()->sizeHint().height());
+    setMinimumSize(first);
+    resize(first);
+    CenterOnScreen();
+}
+
+void MainWindow::CenterOnScreen()
+{
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
@@ -208,16 +215,15 @@ void MainWindow::BuildMenu()
 
 QWidget *MainWindow::BuildClient()
 {
-    auto *client = new QWidget(this);
-    client->setObjectName(QStringLiteral("clientArea"));
-    client->setFixedSize(kClientWidth, kClientHeight);
+    auto *client = new ClientArea(this);
 
     auto *top = new QWidget(client);
     top->setObjectName(QStringLiteral("topPanel"));
-    top->setGeometry(0, 0, kClientWidth, kTopPanelHeight);
     auto *pages = pages_ = new QTabWidget(top);
     pages->setObjectName(QStringLiteral("pages"));
-    pages->setGeometry(0, 0, kClientWidth, kTopPanelHeight);
+    auto *top_layout = new QVBoxLayout(top);
+    top_layout->setContentsMargins(0, 0, 0, 0);
+    top_layout->addWidget(pages);
     auto *sheet = new QWidget;
     sheet->setObjectName(QStringLiteral("settingsPage"));
     pages->addTab(sheet, QStringLiteral("F1"));
@@ -248,7 +254,6 @@ QWidget *MainWindow::BuildClient()
     statusBar_ = new QStatusBar(client);
     statusBar_->setObjectName(QStringLiteral("statusBar"));
     statusBar_->setSizeGripEnabled(false);
-    statusBar_->setGeometry(0, kClientHeight - kStatusHeight, kClientWidth, kStatusHeight);
     const int widths[2] = {500, 50};
     for (int i = 0; i < 2; ++i) {
         status_panels_[i] = new QLabel(statusBar_);
@@ -257,6 +262,7 @@ QWidget *MainWindow::BuildClient()
         status_panels_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         statusBar_->addWidget(status_panels_[i]);
     }
+    client->SetParts(top, monitor_, statusBar_, status_panels_[0]);
     // Its text is what a screen reader reads out; the description says what it is.
     Retranslated(status_panels_[0], [this] {
         status_panels_[0]->setAccessibleDescription(tr("串口状态"));
@@ -320,7 +326,35 @@ void MainWindow::closeEvent(QCloseEvent *event)
         return;
     }
     RunHandler(this, [this] { ClosePortAndFlushRecord(); });
+    RunHandler(this, [this] { KeepWindowSize(); });
     QMainWindow::closeEvent(event);
+}
+
+void MainWindow::RestoreWindowSize(const settings::WindowSize &kept)
+{
+    if (kept.Kept()) {
+        QSize size(kept.width, kept.height);
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            size = size.boundedTo(screen->availableSize()); // another screen than last time
+        resize(size.expandedTo(minimumSize()));
+        CenterOnScreen();
+    }
+    if (kept.maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void MainWindow::KeepWindowSize()
+{
+    // A maximised window keeps the size it goes back to.
+    const QSize normal = isMaximized() && normalGeometry().isValid() ? normalGeometry().size() : size();
+    const settings::WindowSize now{normal.width(), normal.height(), isMaximized()};
+    settings::WindowSize kept = options_.window;
+    if (!kept.Kept()) // none kept yet: the window opened at its first size
+        kept = {minimumWidth(), minimumHeight(), kept.maximized};
+    if (now == kept)
+        return;
+    options_.window = now;
+    settings::SaveWindowSize(settings::kIniPath, now);
 }
 
 void MainWindow::LoadSettingsAndAutoConnect()
@@ -328,6 +362,7 @@ void MainWindow::LoadSettingsAndAutoConnect()
     const settings::StoredSettings stored = settings::LoadStoredSettings(settings::kIniPath);
     SetPortSettings(stored.com);
     options_ = stored.options;
+    RestoreWindowSize(options_.window);
     ApplyToolOptions();
     if (!start_replay_.isEmpty()) {
         QString why;

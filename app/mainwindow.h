@@ -147,6 +147,11 @@ private:
     // for again when it was watched for.
     void TakePortBack();
     QWidget *BuildClient();
+    void CenterOnScreen();
+    // The size the window was last closed at, and whether it was maximised.
+    void RestoreWindowSize(const settings::WindowSize &kept);
+    // Writes the window's size to set.ini when it is not the one kept there.
+    void KeepWindowSize();
 
     // 通讯设置: COM设置, 打开COM口, 关闭COM口, 搜索读卡器…, 断线自动重连 (checkable).
     QAction *portSettingsAction_;

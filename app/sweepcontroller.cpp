@@ -6,6 +6,7 @@
 #include "panel/parampanel.h"
 #include "panel/powersweeppage.h"
 #include "ui/messages.h"
+#include "ui/qtext.h"
 
 namespace rovi {
 
@@ -99,6 +100,9 @@ void SweepController::Start()
     console_.SetRepliesTaken(true);
     panel_.setEnabled(false);
     page_.SetRunning(true);
+    swept_port_ = ToQ(link_.PortName());
+    swept_began_ = QDateTime::currentDateTime();
+    page_.SetSweptReader({swept_port_, std::nullopt, swept_began_});
     page_.ShowTable(SweepTable());
     page_.ShowStatus([] { return tr("正在读取读卡器参数…"); });
     emit runningChanged(true);
@@ -131,6 +135,10 @@ void SweepController::OnFinished(const PowerSweep::Outcome &outcome)
     console_.SetRepliesTaken(false);
     panel_.setEnabled(true);
     page_.SetRunning(false);
+    std::optional<int> id;
+    if (outcome.reader_id)
+        id = *outcome.reader_id;
+    page_.SetSweptReader({swept_port_, id, swept_began_});
     page_.ShowTable(sweep_.Table());
     page_.ShowStatus([outcome] { return EndWords(outcome); });
     emit runningChanged(false);

@@ -8,7 +8,9 @@
 
 #include "reader/powersweep.h"
 
+#include <QDateTime>
 #include <QObject>
+#include <QString>
 
 #include <functional>
 
@@ -51,6 +53,8 @@ private:
     SerialLink &link_;
     PowerSweep sweep_;
     std::function<void()> after_;
+    QString swept_port_;   // the sweep's port and when it began, for its saved chart
+    QDateTime swept_began_;
 };
 
 } // namespace rovi

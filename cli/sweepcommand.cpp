@@ -98,8 +98,13 @@ void PrintAdvice(const SweepAdvice &advice, const SweepOptions &asked, std::ostr
         else
             out << "every level swept reads a must-not card\n";
     }
+    if (advice.band)
+        out << "usable levels: " << advice.band->first << " to " << advice.band->second << "\n";
     if (advice.level)
-        out << "advised level: " << *advice.level << std::endl;
+        out << "advised level: " << *advice.level << "\n"
+            << (advice.margin ? "margin: the level swept below it reads every card too"
+                              : "margin: none, no level of the band has a reading level below it")
+            << std::endl;
     else
         out << "no level satisfies the cards asked for" << std::endl;
 }
@@ -154,7 +159,10 @@ void PrintJson(const SweepTable &table, const SweepAdvice &advice, const SweepOp
                        {"min_rate", asked.min_rate},
                        {"lowest_reading", Level(advice.lowest_reading)},
                        {"highest_quiet", Level(advice.highest_quiet)},
+                       {"usable_from", Level(advice.band ? std::optional(advice.band->first) : std::nullopt)},
+                       {"usable_to", Level(advice.band ? std::optional(advice.band->second) : std::nullopt)},
                        {"advised", Level(advice.level)},
+                       {"margin", advice.margin},
                        {"restored", outcome.restored}};
     if (outcome.original)
         result.insert("original_power", QString::fromStdString(PowerWords(*outcome.original)));

@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
@@ -122,6 +123,7 @@ PowerSweepPage::PowerSweepPage(QWidget *parent)
     split->addWidget(left);
     split->addWidget(chart_);
     split->setSizes({320, 460}); // the card list whole, in either language
+    split->setStretchFactor(1, 1); // a larger window widens the chart
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -308,6 +310,10 @@ void PowerSweepPage::ShowAdvice()
 {
     advice_ = Recommend(shown_, Cards(), MinRate());
     chart_->SetMarker(advice_.level, advice_.level ? tr("建议 %1").arg(*advice_.level) : QString());
+    if (advice_.band)
+        chart_->SetBand(advice_.band, tr("可用 %1–%2").arg(advice_.band->first).arg(advice_.band->second));
+    else
+        chart_->SetBand(std::nullopt);
     applyButton_->setEnabled(!running_ && advice_.level.has_value());
     if (shown_.Levels().empty()) {
         advice_label_->clear();
@@ -323,8 +329,90 @@ void PowerSweepPage::ShowAdvice()
     if (advice_.has_must_not)
         words << (advice_.highest_quiet ? tr("不读到任何“不能读到”的卡的最高级别：%1。").arg(*advice_.highest_quiet)
                                         : tr("每个扫描的级别都读到了“不能读到”的卡。"));
-    words << (advice_.level ? tr("建议级别：%1。").arg(*advice_.level) : tr("没有同时满足这些要求的级别。"));
+    if (advice_.band)
+        words << (advice_.band->first == advice_.band->second
+                      ? tr("可用范围：只有 %1 级。").arg(advice_.band->first)
+                      : tr("可用范围：%1–%2 级。").arg(advice_.band->first).arg(advice_.band->second));
+    if (!advice_.level)
+        words << tr("没有同时满足这些要求的级别。");
+    else if (advice_.margin)
+        words << tr("建议级别：%1（低一个扫描级别也能读到%2，留有余量）。").arg(*advice_.level).arg(who);
+    else
+        words << tr("建议级别：%1（没有余量：可用范围内没有哪一级的低一个扫描级别也能读到%2；"
+                    "换个角度或电池变弱时可能读不到）。")
+                     .arg(*advice_.level)
+                     .arg(who);
     advice_label_->setText(words.join(QLatin1Char(' ')));
+}
+
+void PowerSweepPage::SetSweptReader(const SweptReader &reader)
+{
+    swept_ = reader;
+}
+
+QStringList PowerSweepPage::SavedChartHeading() const
+{
+    const SweepCards cards = Cards();
+    const auto listed = [](const std::set<std::string> &set, const QString &none) {
+        QStringList names;
+        for (const std::string &card : set)
+            names << ToQ(card);
+        return names.isEmpty() ? none : names.join(tr("、", "between card numbers"));
+    };
+    const QString title = tr("功率扫描　%1").arg(swept_.began.isValid()
+                                                   ? swept_.began.toString(QStringLiteral("yyyy-MM-dd HH:mm"))
+                                                   : QString());
+    const QString reader = tr("串口：%1　读卡器 ID：%2")
+                               .arg(swept_.port.isEmpty() ? tr("未知") : swept_.port,
+                                    swept_.id ? QString::number(*swept_.id) : tr("未知"));
+    const QString asked = tr("每秒至少 %1 次　必须读到：%2　不能读到：%3")
+                              .arg(MinRate(), 0, 'f', 1)
+                              .arg(listed(cards.must, tr("读到的每张卡")), listed(cards.must_not, tr("无")));
+    return {title, reader, asked};
+}
+
+QImage PowerSweepPage::SavedChart() const
+{
+    // The chart at least as large as a page's width wants, whatever the
+    // window's size; the words above and below it wrap to its width.
+    constexpr qreal kScale = 2.0;
+    const QSize chart_size = chart_->size().expandedTo(QSize(800, 450));
+    const int width = chart_size.width();
+    const QStringList heading = SavedChartHeading();
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics plain_metrics(font()), bold_metrics(bold);
+    const int margin = plain_metrics.height();
+    const QRect text_room(margin, 0, width - 2 * margin, 10000);
+    const auto height_of = [&](const QFontMetrics &metrics, const QString &text) {
+        return metrics.boundingRect(text_room, Qt::TextWordWrap, text).height();
+    };
+    int head = margin + margin / 2;
+    for (int i = 0; i < heading.size(); ++i)
+        head += height_of(i == 0 ? bold_metrics : plain_metrics, heading[i]);
+    const QString advice = advice_label_->text();
+    const int foot = advice.isEmpty() ? margin : height_of(plain_metrics, advice) + 2 * margin;
+
+    QImage image(QSize(width, head + chart_size.height() + foot) * kScale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(kScale);
+    image.fill(palette().color(QPalette::Base));
+    QPainter painter(&image);
+    painter.setPen(palette().color(QPalette::Text));
+    int y = margin;
+    const auto say = [&](const QFont &with, const QString &text) {
+        painter.setFont(with);
+        const QRect room = QFontMetrics(with).boundingRect(text_room.translated(0, y), Qt::TextWordWrap, text);
+        painter.drawText(text_room.translated(0, y), Qt::TextWordWrap, text);
+        y += room.height();
+    };
+    for (int i = 0; i < heading.size(); ++i)
+        say(i == 0 ? bold : font(), heading[i]);
+    painter.drawImage(QRect(QPoint(0, head), chart_size), chart_->Image(chart_size, kScale));
+    y = head + chart_size.height() + margin;
+    if (!advice.isEmpty())
+        say(font(), advice);
+    painter.end();
+    return image;
 }
 
 bool PowerSweepPage::ExportTo(const QString &path, QString *why) const
@@ -337,7 +425,7 @@ bool PowerSweepPage::SaveChartTo(const QString &path, QString *why) const
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    if (!chart_->Image().save(&buffer, "PNG")) {
+    if (!SavedChart().save(&buffer, "PNG")) {
         if (why)
             *why = tr("无法生成图片");
         return false;

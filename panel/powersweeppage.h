@@ -4,6 +4,9 @@
 
 #include "protocol/powersweep.h"
 
+#include <QDateTime>
+#include <QImage>
+#include <QStringList>
 #include <QWidget>
 
 #include <optional>
@@ -11,7 +14,6 @@
 #include <string>
 #include <vector>
 
-class QDateTime;
 class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
@@ -57,6 +59,18 @@ public:
     // The status line; `text` makes it in the window's language, again
     // whenever the language changes.
     void ShowStatus(std::function<QString()> text);
+    // Which reader the table is of, for a saved chart's heading: its port,
+    // its ID (none when its report was not read) and when the sweep began.
+    struct SweptReader {
+        QString port;
+        std::optional<int> id;
+        QDateTime began;
+    };
+    void SetSweptReader(const SweptReader &reader);
+    // The chart as saved: its heading (what, when, which reader, the cards
+    // ticked: a line each), the chart, and the advice in words below it.
+    QStringList SavedChartHeading() const;
+    QImage SavedChart() const;
     // The advised level of the table last shown.
     std::optional<int> Advised() const { return advice_.level; }
 
@@ -99,6 +113,7 @@ private:
     std::set<std::string> listed_; // the card list's cards
     SweepTable shown_;
     SweepAdvice advice_;
+    SweptReader swept_;
     bool running_ = false;
 };
 

@@ -49,6 +49,9 @@ ProtocolPage::ProtocolPage(QWidget *parent, TraceTableModel::Now now)
     directionFilter_->setObjectName(QStringLiteral("traceDirectionFilter"));
     find_->setObjectName(QStringLiteral("traceFind"));
     find_->setClearButtonEnabled(true);
+    // Their widths follow their texts in either language.
+    for (QComboBox *filter : {kindFilter_, directionFilter_})
+        filter->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     findNext_->setObjectName(QStringLiteral("traceFindNext"));
     copy_->setObjectName(QStringLiteral("traceCopy"));
     export_->setObjectName(QStringLiteral("traceExport"));

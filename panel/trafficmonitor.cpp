@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -27,11 +28,10 @@ QRect Placed(int x, int y, int width, int height)
     return QRect(x - kMonitorRect.x(), y - kMonitorRect.y(), width, height);
 }
 
-LogView *MakeLog(QWidget *parent, const char *name, const QRect &rect)
+LogView *MakeLog(QWidget *parent, const char *name)
 {
     auto *log = new LogView(parent);
     log->setObjectName(QString::fromLatin1(name));
-    log->setGeometry(rect);
     return log;
 }
 
@@ -47,15 +47,13 @@ TrafficMonitor::TrafficMonitor(QWidget *client)
 
     rawHexInput_ = new QLineEdit(this);
     rawHexInput_->setObjectName(QStringLiteral("rawHexInput"));
-    rawHexInput_->setGeometry(Placed(8, 372, 677, 21));
     rawHexInput_->setMaxLength(std::numeric_limits<int>::max()); // no limit on a raw line
 
     sendRawButton_ = new QPushButton(this);
     sendRawButton_->setObjectName(QStringLiteral("sendRawButton"));
-    sendRawButton_->setGeometry(Placed(701, 369, 59, 25));
 
-    hexLog_ = MakeLog(this, "hexLog", Placed(8, 396, 479, 126));
-    textLog_ = MakeLog(this, "textLog", Placed(493, 396, 193, 126));
+    hexLog_ = MakeLog(this, "hexLog");
+    textLog_ = MakeLog(this, "textLog");
     // The monitor keeps the bound for both logs together (KeepBound).
     line_limit_ = hexLog_->LineLimit();
     for (LogView *log : {hexLog_, textLog_}) {
@@ -65,7 +63,6 @@ TrafficMonitor::TrafficMonitor(QWidget *client)
 
     receiveCounter_ = new QLineEdit(this);
     receiveCounter_->setObjectName(QStringLiteral("receiveCounter"));
-    receiveCounter_->setGeometry(Placed(701, 404, 59, 21));
     receiveCounter_->setReadOnly(true);
     // Its text is laid out anew with every count: digits need no shaping.
     // Only the strategy is set: the rest of the font is the window's.
@@ -81,7 +78,6 @@ TrafficMonitor::TrafficMonitor(QWidget *client)
 
     clearButton_ = new QPushButton(this);
     clearButton_->setObjectName(QStringLiteral("clearButton"));
-    clearButton_->setGeometry(Placed(701, 431, 59, 25));
     Retranslated(this, [this] {
         rawHexInput_->setAccessibleName(tr("发送的十六进制数据"));
         sendRawButton_->setText(tr("发 送"));
@@ -97,6 +93,29 @@ TrafficMonitor::TrafficMonitor(QWidget *client)
 
     connect(sendRawButton_, &QPushButton::clicked, this, [this] { emit rawSendRequested(rawHexInput_->text()); });
     connect(clearButton_, &QPushButton::clicked, this, &TrafficMonitor::clearRequested);
+    Place();
+}
+
+void TrafficMonitor::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Place();
+}
+
+void TrafficMonitor::Place()
+{
+    // The extra room beside the first size: the hex log takes its share of
+    // the width as at first (479 of the logs' 672), the text log the rest;
+    // both take all of the height.
+    const int wider = std::max(0, width() - kMonitorRect.width());
+    const int taller = std::max(0, height() - kMonitorRect.height());
+    const int hex_wider = wider * 479 / (479 + 193);
+    rawHexInput_->setGeometry(Placed(8, 372, 677 + wider, 21));
+    sendRawButton_->setGeometry(Placed(701 + wider, 369, 59, 25));
+    hexLog_->setGeometry(Placed(8, 396, 479 + hex_wider, 126 + taller));
+    textLog_->setGeometry(Placed(493 + hex_wider, 396, 193 + wider - hex_wider, 126 + taller));
+    receiveCounter_->setGeometry(Placed(701 + wider, 404, 59, 21));
+    clearButton_->setGeometry(Placed(701 + wider, 431, 59, 25));
 }
 
 void TrafficMonitor::Log(const TrafficLine &line)

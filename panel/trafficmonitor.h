@@ -60,7 +60,13 @@ signals:
     // 清 零.
     void clearRequested();
 
+protected:
+    // The logs take the room a larger window gives; the buttons and the
+    // counter stay at the right edge.
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void Place();
     // An accessibility client came or went: while one is there the counter
     // box is set with every card.
     void accessibilityActiveChanged(bool active) override;

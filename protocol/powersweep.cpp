@@ -85,12 +85,16 @@ SweepAdvice Recommend(const SweepTable &table, const SweepCards &cards, double m
     const std::vector<const SweepTable::Level *> levels = table.Counted();
     SweepAdvice advice;
     const std::set<std::string> must = cards.must.empty() ? table.Cards() : cards.must;
-    if (!must.empty())
-        for (const SweepTable::Level *level : levels)
-            if (std::all_of(must.begin(), must.end(), [&](const std::string &card) { return level->reads.contains(card) && level->Rate(card) >= min_rate; })) {
-                advice.lowest_reading = level->level;
-                break;
-            }
+    const auto reads_every_must = [&](const SweepTable::Level &level) {
+        return !must.empty() && std::all_of(must.begin(), must.end(), [&](const std::string &card) {
+                   return level.reads.contains(card) && level.Rate(card) >= min_rate;
+               });
+    };
+    for (const SweepTable::Level *level : levels)
+        if (reads_every_must(*level)) {
+            advice.lowest_reading = level->level;
+            break;
+        }
     advice.has_must_not = !cards.must_not.empty();
     if (advice.has_must_not) {
         for (const SweepTable::Level *level : levels) {
@@ -101,9 +105,20 @@ SweepAdvice Recommend(const SweepTable &table, const SweepCards &cards, double m
             advice.highest_quiet = level->level;
         }
     }
-    if (advice.lowest_reading &&
-        (!advice.has_must_not || (advice.highest_quiet && *advice.lowest_reading <= *advice.highest_quiet)))
-        advice.level = advice.lowest_reading;
+    const std::optional<int> top = advice.has_must_not ? advice.highest_quiet
+                                   : levels.empty()    ? std::nullopt
+                                                       : std::optional<int>(levels.back()->level);
+    if (!advice.lowest_reading || !top || *advice.lowest_reading > *top)
+        return advice;
+    advice.band = std::make_pair(*advice.lowest_reading, *top);
+    advice.level = advice.lowest_reading;
+    for (std::size_t i = 1; i < levels.size() && levels[i]->level <= *top; ++i)
+        if (levels[i - 1]->level >= *advice.lowest_reading && reads_every_must(*levels[i - 1]) &&
+            reads_every_must(*levels[i])) {
+            advice.level = levels[i]->level;
+            advice.margin = true;
+            break;
+        }
     return advice;
 }
 

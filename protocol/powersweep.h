@@ -3,10 +3,14 @@
 // A power sweep's arithmetic: the levels a sweep visits, the reads counted
 // at each, and the level it recommends. The reader is set to each level in
 // turn (software control), left to settle, and its card reads counted for a
-// dwell; the recommendation is the lowest level at which every card that
-// must be read is read at least `min_rate` times a second and, when cards
-// that must not be read are named (the car park behind the gate), no higher
-// than the highest level below every level that read one of them.
+// dwell. The usable band runs from the lowest level at which every card
+// that must be read is read at least `min_rate` times a second to, when
+// cards that must not be read are named (the car park behind the gate), the
+// highest level below every level that read one of them (else the highest
+// level swept). The advice keeps a step of margin: the lowest level of the
+// band that reads every must card with the swept level below it reading
+// them too, so a weaker battery or a turned tag still reads; where no level
+// of the band has that, the band's lowest level, said to have no margin.
 // Plain C++, no Qt: the window and rovi-cli share it.
 
 #include <cstdint>
@@ -14,6 +18,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rovi {
@@ -77,9 +82,14 @@ struct SweepAdvice {
     // read one of them (none read at any level: the highest swept).
     std::optional<int> highest_quiet;
     bool has_must_not = false;
-    // The level to leave the reader at: lowest_reading, when it is no
-    // higher than highest_quiet (or there are no must-not cards).
+    // From lowest_reading to highest_quiet (or the highest level swept,
+    // without must-not cards); none when they cross.
+    std::optional<std::pair<int, int>> band;
+    // The level to leave the reader at, in the band: with `margin`, the
+    // first whose swept level below reads every must card too; else the
+    // band's lowest.
     std::optional<int> level;
+    bool margin = false;
 };
 
 SweepAdvice Recommend(const SweepTable &table, const SweepCards &cards, double min_rate);

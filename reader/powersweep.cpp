@@ -69,6 +69,7 @@ void PowerSweep::OnSetup(const ReaderSetup::Outcome &o)
             return Finish(); // nothing was changed
         }
         outcome_.original = FieldBytesOf(*o.report)[static_cast<std::size_t>(Field::power)];
+        outcome_.reader_id = FieldBytesOf(*o.report)[static_cast<std::size_t>(Field::id_addr)];
         return SetLevel();
     case Step::Set:
         if (o.result != ReaderSetup::Result::Done) {

@@ -47,6 +47,7 @@ public:
         // End::Failed: the step that failed, as ReaderSetup says it.
         std::optional<ReaderSetup::Outcome> failure;
         std::optional<std::uint8_t> original; // the power byte read first
+        std::optional<std::uint8_t> reader_id; // its ID byte, read with it
         bool restored = false;                // set back, acknowledged
         std::optional<ReaderSetup::Outcome> restore_failure;
     };

@@ -24,6 +24,13 @@ ToolOptions ToolOptionsOf(const IniSectionReader &reader, std::size_t first)
     flag(3, o.timestamps);
     if (const auto &v = reader.Value(first + 4))
         o.language = LanguageOfCode(*v);
+    int side[2] = {0, 0};
+    for (std::size_t i : {0u, 1u})
+        if (const auto &v = reader.Value(first + 5 + i))
+            side[i] = IniInteger(*v, 0);
+    if (side[0] > 0 && side[0] <= kMaxWindowSide && side[1] > 0 && side[1] <= kMaxWindowSide)
+        o.window = {side[0], side[1], false};
+    flag(7, o.window.maximized);
     return o;
 }
 
@@ -52,6 +59,13 @@ namespace rovi::settings {
 void SaveLanguage(const std::string &path, Language language)
 {
     WriteIniValue(path, kIniShownName, kSection, kKeyLanguage, LanguageCode(language));
+}
+
+void SaveWindowSize(const std::string &path, const WindowSize &size)
+{
+    WriteIniValue(path, kIniShownName, kSection, kKeyWindowWidth, std::to_string(size.width));
+    WriteIniValue(path, kIniShownName, kSection, kKeyWindowHeight, std::to_string(size.height));
+    WriteIniValue(path, kIniShownName, kSection, kKeyWindowMaximized, size.maximized ? "1" : "0");
 }
 
 } // namespace rovi::settings

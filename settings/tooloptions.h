@@ -3,7 +3,7 @@
 // The tool's own options beside the port settings, in the same section of
 // set.ini under keys of their own (a program that does not know them keeps
 // them as they are): reconnecting, the logs' bound, the log file, the time
-// stamps, the window's language. Reading never fails; a value that does not fit gives the default.
+// stamps, the window's language and size. Reading never fails; a value that does not fit gives the default.
 
 #include "inifile.h"
 #include "portsettings.h"
@@ -20,12 +20,28 @@ inline constexpr IniKey kKeyLogLines{"loglines", ""};
 inline constexpr IniKey kKeyLogFile{"logfile", ""};
 inline constexpr IniKey kKeyTimestamps{"timestamps", ""};
 inline constexpr IniKey kKeyLanguage{"language", ""}; // "zh" or "en"
+inline constexpr IniKey kKeyWindowWidth{"windowwidth", ""};
+inline constexpr IniKey kKeyWindowHeight{"windowheight", ""};
+inline constexpr IniKey kKeyWindowMaximized{"windowmaximized", ""};
 
 // The keys in the order ToolOptionsOf reads them.
-inline constexpr IniKey kToolKeys[] = {kKeyReconnect, kKeyLogLines, kKeyLogFile, kKeyTimestamps, kKeyLanguage};
+inline constexpr IniKey kToolKeys[] = {kKeyReconnect,  kKeyLogLines,    kKeyLogFile,        kKeyTimestamps,
+                                       kKeyLanguage,   kKeyWindowWidth, kKeyWindowHeight, kKeyWindowMaximized};
 
 inline constexpr int kMinLogLines = 100;
 inline constexpr int kMaxLogLines = 10'000'000;
+
+// The window's size as it was last closed, in pixels (its normal size when
+// it was maximised); a width or height of 0 means none was kept. A number
+// beyond kMaxWindowSide is no size a screen has: none.
+inline constexpr int kMaxWindowSide = 32'767;
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+    bool maximized = false;
+    bool Kept() const { return width > 0 && height > 0; }
+    bool operator==(const WindowSize &) const = default;
+};
 
 struct ToolOptions {
     bool reconnect = true;    // 断线自动重连
@@ -34,6 +50,7 @@ struct ToolOptions {
     bool timestamps = false;  // 显示时间戳
     // 语言 / Language; none (or a code not known) lets the system decide.
     std::optional<Language> language;
+    WindowSize window;
     bool operator==(const ToolOptions &) const = default;
 };
 
@@ -52,5 +69,8 @@ void SaveToolSwitch(const std::string &path, const IniKey &key, bool on);
 
 // Writes the language's code; throws as WriteIniValue does.
 void SaveLanguage(const std::string &path, Language language);
+
+// Writes the window's size; throws as WriteIniValue does.
+void SaveWindowSize(const std::string &path, const WindowSize &size);
 
 } // namespace rovi::settings

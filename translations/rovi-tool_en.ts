@@ -1615,10 +1615,6 @@ The port does not exist or is in use</translation>
         <translation>Every level swept reads a must-not-read card.</translation>
     </message>
     <message>
-        <source>建议级别：%1。</source>
-        <translation>Advised level: %1.</translation>
-    </message>
-    <message>
         <source>没有同时满足这些要求的级别。</source>
         <translation>No level meets both.</translation>
     </message>
@@ -1645,6 +1641,51 @@ The port does not exist or is in use</translation>
     <message>
         <source>PNG 图片 (*.png)</source>
         <translation>PNG pictures (*.png)</translation>
+    </message>
+    <message>
+        <source>可用 %1–%2</source>
+        <translation>Usable %1–%2</translation>
+    </message>
+    <message>
+        <source>可用范围：只有 %1 级。</source>
+        <translation>Usable levels: %1 only.</translation>
+    </message>
+    <message>
+        <source>可用范围：%1–%2 级。</source>
+        <translation>Usable levels: %1 to %2.</translation>
+    </message>
+    <message>
+        <source>建议级别：%1（低一个扫描级别也能读到%2，留有余量）。</source>
+        <translation>Advised level: %1 (the level swept below it also reads %2: a step of margin).</translation>
+    </message>
+    <message>
+        <source>建议级别：%1（没有余量：可用范围内没有哪一级的低一个扫描级别也能读到%2；换个角度或电池变弱时可能读不到）。</source>
+        <translation>Advised level: %1 (no margin: no usable level has a level swept below it that also reads %2; a turned tag or a weaker battery may go unread).</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <comment>between card numbers</comment>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>功率扫描&#x3000;%1</source>
+        <translation>Power sweep %1</translation>
+    </message>
+    <message>
+        <source>串口：%1&#x3000;读卡器 ID：%2</source>
+        <translation>Port: %1  Reader ID: %2</translation>
+    </message>
+    <message>
+        <source>未知</source>
+        <translation>unknown</translation>
+    </message>
+    <message>
+        <source>每秒至少 %1 次&#x3000;必须读到：%2&#x3000;不能读到：%3</source>
+        <translation>At least %1 reads/s  Must read: %2  Must not read: %3</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>none</translation>
     </message>
 </context>
 <context>

@@ -81,13 +81,25 @@ void LineChart::SetMarker(std::optional<double> x, const QString &label)
     update();
 }
 
+void LineChart::SetBand(std::optional<std::pair<double, double>> x, const QString &label)
+{
+    band_ = x;
+    band_label_ = label;
+    update();
+}
+
 QImage LineChart::Image(qreal scale) const
 {
-    QImage image(size() * scale, QImage::Format_ARGB32_Premultiplied);
+    return Image(size(), scale);
+}
+
+QImage LineChart::Image(QSize size, qreal scale) const
+{
+    QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(scale);
     QPainter painter(&image);
     painter.setFont(font());
-    Draw(painter, rect());
+    Draw(painter, QRect(QPoint(), size));
     painter.end();
     return image;
 }
@@ -98,14 +110,15 @@ void LineChart::paintEvent(QPaintEvent *)
     Draw(painter, rect());
 }
 
-void LineChart::Draw(QPainter &painter, const QRect &area) const
+double LineChart::Frame::X(double x) const
 {
-    painter.fillRect(area, palette().color(QPalette::Base));
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QFontMetrics metrics(painter.font());
-    const QColor ink = palette().color(QPalette::Text);
-    const int line = metrics.height();
+    return plot.left() + (x - x_low) / (x_high - x_low) * plot.width();
+}
 
+LineChart::Frame LineChart::FrameIn(const QRect &area, const QFontMetrics &metrics) const
+{
+    Frame f;
+    const int line = metrics.height();
     // The ranges: x from the points (or as set), y from 0 to the highest point.
     double x_low = 0, x_high = 1, y_high = y_at_least_;
     bool any = false;
@@ -122,31 +135,87 @@ void LineChart::Draw(QPainter &painter, const QRect &area) const
         x_low = x_range_->first;
         x_high = x_range_->second;
     }
-    const AxisTicks xs = TicksFor(x_low, x_high, 8);
-    const AxisTicks ys = TicksFor(0, y_high * 1.05, 5);
+    f.xs = TicksFor(x_low, x_high, 8);
+    f.ys = TicksFor(0, y_high * 1.05, 5);
     if (x_range_) { // a set range is drawn as set, its ticks inside it
-        x_low = x_range_->first;
-        x_high = x_range_->second > x_low ? x_range_->second : x_low + 1;
+        f.x_low = x_range_->first;
+        f.x_high = x_range_->second > f.x_low ? x_range_->second : f.x_low + 1;
     } else {
-        x_low = xs.low;
-        x_high = xs.high;
+        f.x_low = f.xs.low;
+        f.x_high = f.xs.high;
     }
 
-    // The legend on the right, the axis titles below and left.
-    const int shown = std::min<int>(static_cast<int>(series_.size()), kMaxSeries);
-    int legend_width = 0;
-    for (int i = 0; i < shown; ++i)
-        legend_width = std::max(legend_width, metrics.horizontalAdvance(series_[i].name));
-    if (shown > 0)
-        legend_width += 3 * line;
+    // The legend on the right (the series, then the threshold's and the
+    // band's keys), the axis titles below and left, the marker's label above.
+    f.shown = std::min<int>(static_cast<int>(series_.size()), kMaxSeries);
+    for (int i = 0; i < f.shown; ++i)
+        f.legend_width = std::max(f.legend_width, metrics.horizontalAdvance(series_[i].name));
+    if (threshold_)
+        f.legend_width = std::max(f.legend_width, metrics.horizontalAdvance(threshold_label_));
+    if (band_)
+        f.legend_width = std::max(f.legend_width, metrics.horizontalAdvance(band_label_));
+    if (f.legend_width > 0)
+        f.legend_width += 3 * line;
     int y_label_width = 0;
-    for (const double v : ys.at)
-        y_label_width = std::max(y_label_width, metrics.horizontalAdvance(TickText(v, ys.step)));
-    const QRect plot = area.adjusted(line * 2 + y_label_width, line, -legend_width - line, -line * 3);
+    for (const double v : f.ys.at)
+        y_label_width = std::max(y_label_width, metrics.horizontalAdvance(TickText(v, f.ys.step)));
+    f.plot = area.adjusted(line * 2 + y_label_width, line, -f.legend_width - line, -line * 3);
+
+    // Where the labels go.
+    const int keys = f.shown + (static_cast<int>(series_.size()) > f.shown ? 1 : 0);
+    int y = f.plot.top() + keys * (line + 2);
+    const int key_x = f.plot.right() + line;
+    if (threshold_ && !threshold_label_.isEmpty()) {
+        f.threshold_key = QRect(key_x, y, f.legend_width, line);
+        y += line + 2;
+    }
+    if (band_ && !band_label_.isEmpty())
+        f.band_key = QRect(key_x, y, f.legend_width, line);
+    if (marker_ && *marker_ >= f.x_low && *marker_ <= f.x_high && !marker_label_.isEmpty()) {
+        // Above the plot, over the line, kept whole inside the chart.
+        const int width = metrics.horizontalAdvance(marker_label_) + 4;
+        const double left = std::max(static_cast<double>(area.left()),
+                                     std::min(f.X(*marker_) - width / 2.0, static_cast<double>(area.right() + 1 - width)));
+        f.marker_label = QRectF(left, area.top(), width, line);
+    }
+    return f;
+}
+
+LineChart::LabelPlaces LineChart::LabelsIn(const QRect &area) const
+{
+    const Frame f = FrameIn(area, fontMetrics());
+    return {f.plot, f.marker_label, f.threshold_key, f.band_key};
+}
+
+void LineChart::Draw(QPainter &painter, const QRect &area) const
+{
+    painter.fillRect(area, palette().color(QPalette::Base));
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QFontMetrics metrics(painter.font());
+    const QColor ink = palette().color(QPalette::Text);
+    const int line = metrics.height();
+
+    const Frame frame = FrameIn(area, metrics);
+    const QRect &plot = frame.plot;
     if (plot.width() < 10 || plot.height() < 10)
         return;
-    const auto px = [&](double x) { return plot.left() + (x - x_low) / (x_high - x_low) * plot.width(); };
+    const double x_low = frame.x_low, x_high = frame.x_high;
+    const AxisTicks &xs = frame.xs, &ys = frame.ys;
+    const int shown = frame.shown, legend_width = frame.legend_width;
+    const QString threshold_key = threshold_ ? threshold_label_ : QString();
+    const QString band_key = band_ ? band_label_ : QString();
+    const auto px = [&](double x) { return frame.X(x); };
     const auto py = [&](double y) { return plot.bottom() - (y - ys.low) / (ys.high - ys.low) * plot.height(); };
+
+    // The band behind everything else.
+    const QColor band_color(0, 158, 115, 40);
+    if (band_) {
+        const double left = px(std::max(band_->first, x_low)), right = px(std::min(band_->second, x_high));
+        if (right >= left) {
+            const double middle = (left + right) / 2, half = std::max((right - left) / 2, 3.0);
+            painter.fillRect(QRectF(middle - half, plot.top(), 2 * half, plot.height()), band_color);
+        }
+    }
 
     // Grid and ticks.
     QPen grid(palette().color(QPalette::Mid), 0);
@@ -179,15 +248,13 @@ void LineChart::Draw(QPainter &painter, const QRect &area) const
         QPen pen(QColor(200, 0, 0), 1.5, Qt::DashDotLine);
         painter.setPen(pen);
         painter.drawLine(QPointF(plot.left(), py(*threshold_)), QPointF(plot.right(), py(*threshold_)));
-        painter.drawText(QRectF(plot.left() + 4, py(*threshold_) - line - 1, plot.width() - 8, line),
-                         Qt::AlignRight | Qt::AlignBottom, threshold_label_);
     }
+    const QColor marker_color(0, 130, 0);
     if (marker_ && *marker_ >= x_low && *marker_ <= x_high) {
-        QPen pen(QColor(0, 130, 0), 2, Qt::SolidLine);
+        QPen pen(marker_color, 2, Qt::SolidLine);
         painter.setPen(pen);
         painter.drawLine(QPointF(px(*marker_), plot.top()), QPointF(px(*marker_), plot.bottom()));
-        painter.drawText(QRectF(px(*marker_) + 4, plot.top() + 2, plot.right() - px(*marker_) - 4, line),
-                         Qt::AlignLeft | Qt::AlignTop, marker_label_);
+        painter.drawText(frame.marker_label, Qt::AlignCenter, marker_label_);
     }
 
     // The lines, clipped to the plot.
@@ -232,6 +299,19 @@ void LineChart::Draw(QPainter &painter, const QRect &area) const
         painter.setPen(ink);
         painter.drawText(QRect(plot.right() + line, y, legend_width, line), Qt::AlignLeft | Qt::AlignVCenter,
                          tr("另有 %1 条").arg(series_.size() - static_cast<std::size_t>(shown)));
+    }
+    if (!frame.threshold_key.isEmpty()) {
+        const QRect key = frame.threshold_key;
+        painter.setPen(QPen(QColor(200, 0, 0), 1.5, Qt::DashDotLine));
+        painter.drawLine(QPointF(key.left(), key.center().y()), QPointF(key.left() + 1.5 * line, key.center().y()));
+        painter.setPen(ink);
+        painter.drawText(key.adjusted(2 * line, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, threshold_key);
+    }
+    if (!frame.band_key.isEmpty()) {
+        const QRect key = frame.band_key;
+        painter.fillRect(QRectF(key.left(), key.top() + 2, 1.5 * line, line - 4), band_color);
+        painter.setPen(ink);
+        painter.drawText(key.adjusted(2 * line, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, band_key);
     }
 }
 

@@ -280,6 +280,31 @@ TEST(LanguageMenu, SwitchesTheWindowAtOnceAndStoresTheChoice)
     EXPECT_EQ(settings::LoadStoredSettings("set.ini").options.language, Language::Chinese);
 }
 
+// A page's lists shown first in Chinese still fit their texts in English.
+TEST(LanguageMenu, ThePagesListsFitTheirTextsAfterASwitch)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "Wine's offscreen platform has no fonts to measure captions with";
+#endif
+    test::TempDir dir;
+    MainWindow window;
+    window.show();
+    auto *pages = window.findChild<QTabWidget *>(QStringLiteral("pages"));
+    for (int page = 1; page < pages->count(); ++page) {
+        pages->setCurrentIndex(page);
+        QCoreApplication::processEvents();
+    }
+    test::MenuAction(window, "englishAction")->trigger();
+    QCoreApplication::processEvents();
+    for (int page = 1; page < pages->count(); ++page) {
+        pages->setCurrentIndex(page);
+        QCoreApplication::processEvents();
+        ExpectCaptionsFit(pages->widget(page));
+    }
+    test::MenuAction(window, "chineseAction")->trigger(); // the tests after this one read Chinese
+    QCoreApplication::processEvents();
+}
+
 #ifndef _WIN32
 // The language the program starts in: set.ini's choice, else the locale
 // (LC_ALL, then LC_MESSAGES, then LANG).

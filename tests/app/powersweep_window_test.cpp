@@ -15,6 +15,7 @@
 #include "ui/linechart.h"
 #include "ui/translation.h"
 
+#include <QRegularExpression>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -119,7 +120,11 @@ TEST_F(SweepWindow, ASweepShowsItsLevelsAdvisesAndLeavesThePanelAlone)
     EXPECT_EQ(page().Advised(), 12);
     EXPECT_EQ(chart->Marker(), 12.0);
     EXPECT_TRUE(chart->AllSeries().back().apart);
-    EXPECT_TRUE(page().findChild<QLabel *>("sweepAdvice")->text().contains("建议级别：12。"));
+    // 4 misses the second card: 12 is the band's only level, without margin.
+    EXPECT_EQ(chart->Band(), std::make_pair(12.0, 12.0));
+    const QString advice = page().findChild<QLabel *>("sweepAdvice")->text();
+    EXPECT_TRUE(advice.contains("可用范围：只有 12 级。")) << advice.toStdString();
+    EXPECT_TRUE(advice.contains("建议级别：12（没有余量")) << advice.toStdString();
     // Wanted and unwanted at once is no choice: the other tick goes.
     cards->item(2, kMust)->setCheckState(Qt::Checked);
     EXPECT_EQ(cards->item(2, kMustNot)->checkState(), Qt::Unchecked);
@@ -149,8 +154,19 @@ TEST_F(SweepWindow, ASweepShowsItsLevelsAdvisesAndLeavesThePanelAlone)
     EXPECT_TRUE(text.startsWith("\xEF\xBB\xBF功率级别,计数秒数,卡号,读卡次数,每秒读卡,要求\r\n4,")) << text.left(80).toStdString();
     EXPECT_TRUE(text.contains(",不能读到\r\n"));
     ASSERT_TRUE(page().SaveChartTo("sweep.png", &why)) << why.toStdString();
+    // The saved chart says what it is: the sweep's time, port and reader,
+    // and the cards ticked, above a chart at least 800 wide.
+    const QStringList heading = page().SavedChartHeading();
+    ASSERT_EQ(heading.size(), 3);
+    EXPECT_TRUE(QRegularExpression("^功率扫描　\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d$").match(heading[0]).hasMatch())
+        << heading[0].toStdString();
+    EXPECT_EQ(heading[1], "串口：" + QString::fromStdString(sim.Path()) + "　读卡器 ID：1");
+    EXPECT_TRUE(heading[2].contains("必须读到：" + cards->item(0, 0)->text() + "、" + cards->item(1, 0)->text()))
+        << heading[2].toStdString();
+    EXPECT_TRUE(heading[2].contains("不能读到：" + cards->item(2, 0)->text())) << heading[2].toStdString();
     const QImage png("sweep.png");
-    EXPECT_EQ(png.size(), chart->size() * 2);
+    EXPECT_GE(png.width(), std::max(800, chart->width()) * 2);
+    EXPECT_GT(png.height(), std::max(450, chart->height()) * 2);
 
     // 开始扫描 again asks before the results go; No keeps them.
     recorder.answer = false;

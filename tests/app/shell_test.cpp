@@ -8,6 +8,8 @@
 #include "panel/parampanel.h"
 #include "base/exception.h"
 #include "tests/support/messagerecorder.h"
+#include "tests/support/tempdir.h"
+#include "settings/tooloptions.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -21,9 +23,13 @@
 #include <QTabWidget>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using namespace rovi;
 
@@ -53,13 +59,14 @@ TEST(RunHandler, ShowsTheErrorAndKeepsWhatWasDone)
     EXPECT_EQ(recorder.messages[0].icon, MessageIcon::Error);
 }
 
-TEST(MainWindow, FixedClientAreaMenuTabAndStatusBar)
+TEST(MainWindow, ClientAreaMenuTabAndStatusBar)
 {
     MainWindow window;
     EXPECT_EQ(window.windowTitle(), "ROVI-2.4Didodezi");
     EXPECT_EQ(window.centralWidget()->size(), QSize(792, 546));
-    EXPECT_EQ(window.minimumSize(), window.maximumSize());
-    EXPECT_FALSE(window.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(window.minimumSize(), window.size()); // it opens at its smallest
+    EXPECT_GT(window.maximumWidth(), window.width());
+    EXPECT_TRUE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
     QStringList menus;
     for (QAction *a : window.menuBar()->actions())
         menus << a->text();
@@ -97,6 +104,70 @@ TEST(MainWindow, FixedClientAreaMenuTabAndStatusBar)
                 << w->objectName().toStdString();
         }
     }
+}
+
+// A larger window gives its room to the pages and the logs, with the
+// buttons and the counter kept at the right edge; the size it was closed
+// at comes back at the next start.
+TEST(MainWindow, ALargerWindowGivesItsRoomToThePagesAndLogsAndComesBackAtThatSize)
+{
+    test::TempDir dir;
+    const QSize more(300, 200);
+    QSize grown;
+    {
+        MainWindow window;
+        window.show(); // reads set.ini: no size kept yet
+        auto *pages = window.findChild<QTabWidget *>("pages");
+        auto *sweep = window.findChild<QWidget *>("powerSweepPage");
+        auto *chart = window.findChild<QWidget *>("sweepChart");
+        auto *hex_log = window.findChild<QWidget *>("hexLog");
+        auto *text_log = window.findChild<QWidget *>("textLog");
+        auto *counter = window.findChild<QWidget *>("receiveCounter");
+        auto *status = window.findChild<QStatusBar *>("statusBar");
+        pages->setCurrentWidget(sweep);
+        QCoreApplication::processEvents();
+        const int chart_width = chart->width();
+        const int hex_width = hex_log->width();
+        const int text_width = text_log->width();
+        const int counter_to_edge = window.centralWidget()->width() - counter->mapTo(window.centralWidget(), QPoint()).x();
+        const int logs_height = hex_log->height();
+
+        grown = window.size() + more;
+        window.resize(grown);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window.centralWidget()->size(), QSize(792, 546) + more);
+        EXPECT_EQ(pages->width(), 792 + more.width());
+        EXPECT_GT(chart->width(), chart_width + more.width() / 2);
+        EXPECT_EQ(hex_log->width() + text_log->width(), hex_width + text_width + more.width());
+        EXPECT_GT(hex_log->width(), hex_width);
+        EXPECT_GT(text_log->width(), text_width);
+        EXPECT_EQ(hex_log->height(), logs_height + more.height() / 2);
+        EXPECT_EQ(text_log->height(), hex_log->height());
+        EXPECT_EQ(window.centralWidget()->width() - counter->mapTo(window.centralWidget(), QPoint()).x(), counter_to_edge);
+        EXPECT_EQ(status->geometry().bottom(), window.centralWidget()->height() - 1);
+        EXPECT_EQ(window.findChild<QLabel *>("statusPanel0")->width(), 500 + more.width());
+        window.close();
+    }
+    const settings::WindowSize kept = settings::LoadStoredSettings("set.ini").options.window;
+    EXPECT_EQ(QSize(kept.width, kept.height), grown);
+    EXPECT_FALSE(kept.maximized);
+    MainWindow again;
+    again.show();
+    // No larger than the screen it opens on (the offscreen screen is 800 wide).
+    EXPECT_EQ(again.size(), grown.boundedTo(QGuiApplication::primaryScreen()->availableSize()));
+    EXPECT_GT(again.height(), again.minimumHeight());
+}
+
+// Closing a window that was never resized writes nothing.
+TEST(MainWindow, AWindowAtItsFirstSizeKeepsNoSize)
+{
+    test::TempDir dir;
+    {
+        MainWindow window;
+        window.show();
+        window.close();
+    }
+    EXPECT_FALSE(std::filesystem::exists("set.ini"));
 }
 
 // What a screen reader (or UI automation) reads: the status text itself,

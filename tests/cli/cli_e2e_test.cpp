@@ -313,6 +313,8 @@ TEST_F(CliSweep, AdvisesTheGateLevelAndSetsThePowerBack)
     EXPECT_EQ(r.code, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("advised level: 12\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("highest level reading no must-not card: 12\n"), std::string::npos) << r.out;
+    // 4 misses the second gate card: 12 has no reading level below it.
+    EXPECT_NE(r.out.find("usable levels: 12 to 12\nadvised level: 12\nmargin: none"), std::string::npos) << r.out;
     EXPECT_NE(r.err.find("power set back to software control, level 3"), std::string::npos) << r.err;
     EXPECT_EQ(PowerNow(), "software:3");
 
@@ -323,6 +325,8 @@ TEST_F(CliSweep, AdvisesTheGateLevelAndSetsThePowerBack)
     EXPECT_EQ(json["lowest_reading"].toInt(), 12) << none.out;
     EXPECT_EQ(json["highest_quiet"].toInt(), 4) << none.out;
     EXPECT_TRUE(json["advised"].isNull()) << none.out;
+    EXPECT_TRUE(json["usable_from"].isNull()) << none.out;
+    EXPECT_FALSE(json["margin"].toBool()) << none.out;
     EXPECT_EQ(json["levels"].toArray().size(), 3);
     EXPECT_TRUE(json["restored"].toBool());
 }

@@ -63,41 +63,71 @@ SweepTable GateSweep(const std::vector<int> &levels)
 
 } // namespace
 
-TEST(Recommend, TheLowestLevelReadingEveryMustCardBelowTheCarPark)
+TEST(Recommend, TheBandFromTheLowestReadingLevelToBelowTheCarParkAndALevelWithMargin)
 {
     const SweepTable table = GateSweep(SweepLevels(1, 32, 1));
+    using Band = std::optional<std::pair<int, int>>;
     const struct {
         const char *what;
         SweepCards cards;
         double min_rate;
-        std::optional<int> lowest, quiet, level;
+        std::optional<int> lowest, quiet;
+        Band band;
+        std::optional<int> level;
     } cases[] = {
-        {"every card seen", {}, 1.0, 20, std::nullopt, 20},
-        {"A and B", {{"A", "B"}, {}}, 1.0, 12, std::nullopt, 12},
-        {"A and B at 2/s", {{"A", "B"}, {}}, 2.0, 13, std::nullopt, 13},
-        {"A and B, not P", {{"A", "B"}, {"P"}}, 1.0, 12, 19, 12},
-        {"A and P wanted, P must not", {{"A", "P"}, {"P"}}, 1.0, 20, 19, std::nullopt},
-        {"B at 5/s: never", {{"B"}, {}}, 5.0, std::nullopt, std::nullopt, std::nullopt},
-        {"a card never seen", {{"Z"}, {}}, 0.0, std::nullopt, std::nullopt, std::nullopt},
-        {"a must-not card never seen", {{"A"}, {"Z"}}, 1.0, 5, 32, 5},
+        {"every card seen", {}, 1.0, 20, std::nullopt, std::pair(20, 32), 21},
+        {"A and B", {{"A", "B"}, {}}, 1.0, 12, std::nullopt, std::pair(12, 32), 13},
+        {"A and B at 2/s", {{"A", "B"}, {}}, 2.0, 13, std::nullopt, std::pair(13, 32), 14},
+        {"A and B, not P", {{"A", "B"}, {"P"}}, 1.0, 12, 19, std::pair(12, 19), 13},
+        {"A and P wanted, P must not", {{"A", "P"}, {"P"}}, 1.0, 20, 19, std::nullopt, std::nullopt},
+        {"B at 5/s: never", {{"B"}, {}}, 5.0, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {"a card never seen", {{"Z"}, {}}, 0.0, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {"a must-not card never seen", {{"A"}, {"Z"}}, 1.0, 5, 32, std::pair(5, 32), 6},
     };
     for (const auto &c : cases) {
         const SweepAdvice advice = Recommend(table, c.cards, c.min_rate);
         EXPECT_EQ(advice.lowest_reading, c.lowest) << c.what;
         EXPECT_EQ(advice.highest_quiet, c.quiet) << c.what;
+        EXPECT_EQ(advice.band, c.band) << c.what;
         EXPECT_EQ(advice.level, c.level) << c.what;
+        EXPECT_EQ(advice.margin, c.level.has_value()) << c.what;
     }
 }
 
 TEST(Recommend, ASweepDownwardsOrWithStepsAdvisesTheSame)
 {
     const SweepCards cards{{"A", "B"}, {"P"}};
-    EXPECT_EQ(Recommend(GateSweep(SweepLevels(32, 1, 1)), cards, 1.0).level, 12);
-    // Every fourth level from 2: 14 is the first that reads B, 18 the last quiet one.
+    EXPECT_EQ(Recommend(GateSweep(SweepLevels(32, 1, 1)), cards, 1.0).level, 13);
+    // Every fourth level from 2: 14 is the first that reads B, 18 the last
+    // quiet one and the first with a reading level below it.
     const SweepAdvice stepped = Recommend(GateSweep(SweepLevels(2, 30, 4)), cards, 1.0);
     EXPECT_EQ(stepped.lowest_reading, 14);
     EXPECT_EQ(stepped.highest_quiet, 18);
-    EXPECT_EQ(stepped.level, 14);
+    EXPECT_EQ(stepped.level, 18);
+    EXPECT_TRUE(stepped.margin);
+}
+
+// Where no level of the band has a reading level below it, the band's
+// lowest level is advised, without margin; a level that misses a must card
+// is no margin for the one above it.
+TEST(Recommend, WithoutALevelOfMarginTheBandsLowestWithNone)
+{
+    const SweepAdvice narrow = Recommend(GateSweep(SweepLevels(1, 20, 1)), {{"P"}, {}}, 1.0);
+    EXPECT_EQ(narrow.band, std::pair(20, 20));
+    EXPECT_EQ(narrow.level, 20);
+    EXPECT_FALSE(narrow.margin);
+
+    SweepTable gap; // A read at 12, missed at 13, read again from 14
+    for (const int level : {11, 12, 13, 14, 15}) {
+        gap.Begin(level);
+        if (level == 12 || level >= 14)
+            gap.Read("A");
+        gap.End(1.0);
+    }
+    const SweepAdvice advice = Recommend(gap, {{"A"}, {}}, 1.0);
+    EXPECT_EQ(advice.band, std::pair(12, 15));
+    EXPECT_EQ(advice.level, 15);
+    EXPECT_TRUE(advice.margin);
 }
 
 TEST(SweepTable, ALevelSweptAgainStartsOverAndAnUnfinishedLevelAdvisesNothing)

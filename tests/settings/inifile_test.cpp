@@ -431,3 +431,33 @@ TEST(ToolOptionsFile, LanguageIsReadOnlyFromItsTwoCodes)
         EXPECT_FALSE(LoadStoredSettings("set.ini").options.reconnect);
     }
 }
+
+// The window's size is kept only whole: both sides a number a screen can
+// have; a save is read back as it was written.
+TEST(ToolOptionsFile, AWindowSizeIsKeptOnlyWithBothSidesInRange)
+{
+    const struct {
+        const char *lines;
+        WindowSize size;
+    } rows[] = {{"", {}},
+                {"windowwidth=1100\r\nwindowheight=800\r\n", {1100, 800, false}},
+                {"windowwidth=1100\r\nwindowheight=800\r\nwindowmaximized=1\r\n", {1100, 800, true}},
+                {"windowwidth=1100\r\n", {}},
+                {"windowwidth=0\r\nwindowheight=800\r\n", {}},
+                {"windowwidth=-900\r\nwindowheight=800\r\n", {}},
+                {"windowwidth=40000\r\nwindowheight=800\r\n", {}},
+                {"windowwidth=wide\r\nwindowheight=800\r\n", {}},
+                {"windowmaximized=1\r\n", {0, 0, true}}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.lines);
+        test::TempDir dir;
+        WriteBytes("set.ini", std::string("[comset]\r\n") + r.lines);
+        EXPECT_EQ(LoadStoredSettings("set.ini").options.window, r.size);
+    }
+    test::TempDir dir;
+    WriteBytes("set.ini", "[comset]\r\nloglines=500\r\n");
+    SaveWindowSize("set.ini", {1024, 700, true});
+    const StoredSettings stored = LoadStoredSettings("set.ini");
+    EXPECT_EQ(stored.options.window, (WindowSize{1024, 700, true}));
+    EXPECT_EQ(stored.options.log_lines, 500);
+}
