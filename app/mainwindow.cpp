@@ -424,6 +424,7 @@ void MainWindow::OnOpened()
     reconnector_->Opened();
     ShowStatus([summary = port_settings_] { return ToQ(settings::StatusSummary(summary)); });
     opened_port_ = port_settings_.port;
+    panel_->SetLinePort(link_.PortName()); // whose reader the panel's values are compared with
 }
 
 void MainWindow::OnOpenFailed(int error)
@@ -515,7 +516,7 @@ void MainWindow::UseFoundReader(const std::string &port, int rate, const Frame &
     settings::SavePortSettings(settings::kIniPath, port_settings_, port_settings_.autoConnect > 0);
     OpenPort();
     // The panel as a query's answer would fill it.
-    panel_->ApplyReport(report);
+    panel_->ApplyReport(report, {port});
 }
 
 void MainWindow::ShowPortDialog()

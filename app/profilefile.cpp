@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 namespace rovi {
 
@@ -52,7 +53,7 @@ bool LoadProfileFrom(panel::ParamPanel &panel, const QString &path, QString *why
     const auto values = ReadProfileFile(path, why);
     if (!values)
         return false;
-    panel.ApplyProfile(BytesOf(*values));
+    panel.ApplyProfile(BytesOf(*values), ToStd(QFileInfo(path).fileName()));
     return true;
 }
 

@@ -168,6 +168,17 @@ void ReaderConsole::FactoryReset()
 
 void ReaderConsole::SetAll()
 {
+    // Values another reader reported (another port, a replay) go to this
+    // one only when the user says so.
+    if (link_.IsOpen()) {
+        if (const QStringList groups = panel_.UnvouchedGroups(); !groups.isEmpty()) {
+            const QString question = tr("面板上%1的值不是当前串口 %2 上的读卡器报告的，之后也没有修改过。\n%3。\n仍然全部设置吗？")
+                                         .arg(groups.join(tr("、", "between group names")), ToQ(link_.PortName()),
+                                              panel_.OriginWords());
+            if (!AskYesNo(window_, question))
+                return;
+        }
+    }
     SendFrame(ComposeFor(PanelButton::SetAll, panel_.Snapshot()));
 }
 
@@ -301,7 +312,7 @@ void ReaderConsole::HandleParts(std::span<const StreamPart> parts)
             i += run - 1;
             break;
         }
-        case PartKind::Report: panel_.ApplyReport(part.frame); break;
+        case PartKind::Report: panel_.ApplyReport(part.frame, {link_.PortName(), playing_back_}); break;
         case PartKind::Ack: {
             if (playing_back_)
                 break;

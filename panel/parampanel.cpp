@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -96,6 +97,10 @@ ParamPanel::ParamPanel(QWidget *parent) : QGroupBox(parent)
     factoryResetButton_ = button(groups[0], "factoryResetButton", 30);
     setAllButton_ = button(groups[0], "setAllButton", 80);
     queryButton_ = button(groups[0], "queryButton", 130);
+    // Where the values came from, in the room below the buttons.
+    originLabel_ = Named(new QLabel(groups[0]), QStringLiteral("panelOrigin"), QRect(4, 160, 82, 96));
+    originLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    originLabel_->setWordWrap(true);
 
     idAddress_ = Named(new RuleEdit(groups[1], RuleEdit::Filter::Digits), QStringLiteral("idAddress"), QRect(16, 60, 60, 21));
     idAddress_->setText(QStringLiteral("1"));
@@ -185,6 +190,7 @@ ParamPanel::ParamPanel(QWidget *parent) : QGroupBox(parent)
         }
         for (const auto &[button, place] : places)
             FitCaption(*button, place);
+        ShowOrigin();
     });
     wiegand_ = RadioListGroup(dipSwitchControl, wiegandOutput, wiegandFormat, Mirror(Field::wiegand),
                               {[] { return WiegandMirror(DipSwitchControl{}); },
@@ -200,6 +206,11 @@ QString FieldObjectName(Field field)
     static const char *const kNames[kFieldCount] = {"ctrl",     "idAddress", "wiegand", "serialFormat",
                                                     "baudRate", "power",     "reread",  "sendTime"};
     return QString::fromLatin1(kNames[static_cast<std::size_t>(field)]);
+}
+
+QString ParamPanel::GroupName(Field field)
+{
+    return tr(kGroupNames[static_cast<std::size_t>(field)]);
 }
 
 QGroupBox *ParamPanel::MakeGroup(int index)
@@ -229,6 +240,15 @@ void ParamPanel::Connect()
     for (std::size_t i = 0; i < kFieldCount; ++i)
         on_click(setButtons_[i], [field = static_cast<Field>(i)](ParamPanel *p) { emit p->fieldSetRequested(field); });
 
+    // A mirror changed while the panel itself writes none is the user's
+    // edit of its field, through the field's controls or the mirror itself.
+    for (std::size_t i = 0; i < kFieldCount; ++i)
+        connect(mirrors_[i], &QLineEdit::textChanged, this, [this, field = static_cast<Field>(i)] {
+            if (writing_)
+                return;
+            origin_.Edited(field);
+            ShowOrigin();
+        });
     connect(idAddress_, &QLineEdit::textChanged, this, rule(&ParamPanel::OnIdAddressEdited));
     idAddress_->OnExit = rule(&ParamPanel::OnIdAddressLeft);
     wiegand_.Connect(this, guard);

@@ -4,14 +4,18 @@
 #include "radiolistgroup.h"
 #include "rulecombobox.h"
 #include "ruleedit.h"
+#include "valuesorigin.h"
 
 #include "protocol/frame.h"
 
 #include <QGroupBox>
+#include <QStringList>
 
 #include <array>
+#include <string>
 
 class QCheckBox;
+class QLabel;
 class QPushButton;
 class QRadioButton;
 
@@ -32,6 +36,12 @@ struct RuleOutcome;
 // rereadUnit, rereadTime, sendTimeEnabled, sendTimeUnit, sendTime, and for
 // each field (FieldObjectName) its mirror "<field>Mirror" and its button
 // "<field>SetButton".
+// Where a report came from: the reader on `port`, or a capture played back.
+struct ReportSource {
+    std::string port;
+    bool replayed = false;
+};
+
 class ParamPanel : public QGroupBox {
     Q_OBJECT
 public:
@@ -42,11 +52,21 @@ public:
     // Empties the eight mirrors (before a query).
     void ClearMirrors();
     // Writes a verified report into the controls and the mirrors.
-    void ApplyReport(const Frame &report);
+    void ApplyReport(const Frame &report, const ReportSource &source = {});
     // Writes a profile's fields as a report would; a field it leaves out
     // (byte 0) keeps its controls and has its mirror emptied, so 全部设置
-    // leaves it unchanged on the reader.
-    void ApplyProfile(const FieldBytes &fields);
+    // leaves it unchanged on the reader. `name` is the profile's file name.
+    void ApplyProfile(const FieldBytes &fields, const std::string &name = {});
+    // The port open now (empty: none), whose reader the panel's values are
+    // compared with.
+    void SetLinePort(const std::string &port);
+    // Where the values came from, in a line of words (the panel shows it
+    // below 查看参数, in fewer words).
+    QString OriginWords() const;
+    // The groups (by name) whose values the reader on the line now never
+    // reported and the user never edited; empty when 全部设置 may send as is.
+    QStringList UnvouchedGroups() const;
+    const ValuesOrigin &Origin() const { return origin_; }
     // Shows a power byte in the power group's controls and mirror, the
     // other groups as they are (for its 设 置 to send it).
     void ShowPower(std::uint8_t byte);
@@ -63,6 +83,8 @@ private:
     void Apply(RuleEdit *box, QLineEdit *mirror, const RuleOutcome &outcome);
     void Connect();
     void ApplyFields(const FieldBytes &fields);
+    void ShowOrigin();
+    static QString GroupName(Field field); // "ID地址" …
     RuleEdit *Mirror(Field field) const { return mirrors_[static_cast<std::size_t>(field)]; }
 
     // The rules, one per control and event.
@@ -103,6 +125,12 @@ private:
     // One hex mirror and one set button per field, indexed by Field.
     std::array<RuleEdit *, kFieldCount> mirrors_{};
     std::array<QPushButton *, kFieldCount> setButtons_{};
+    // Where the values came from; the mirrors' changes while none of the
+    // panel's own writes runs are the user's edits.
+    ValuesOrigin origin_;
+    std::string line_port_;
+    bool writing_ = false;
+    QLabel *originLabel_;
 };
 
 // The name a field's controls carry in their object names ("wiegand" gives

@@ -7,7 +7,12 @@
 #include "ui/qtext.h"
 
 #include <QCheckBox>
+#include <QDateTime>
+#include <QLabel>
 #include <QRadioButton>
+
+#include <chrono>
+#include <utility>
 
 namespace rovi::panel {
 
@@ -33,8 +38,33 @@ PanelSnapshot ParamPanel::Snapshot() const
     return s;
 }
 
+namespace {
+
+// Marks the panel's own writes, so the mirrors' changes they make are no edits.
+class Writing {
+public:
+    explicit Writing(bool &flag) : flag_(flag), was_(std::exchange(flag, true)) {}
+    ~Writing() { flag_ = was_; }
+    Writing(const Writing &) = delete;
+    Writing &operator=(const Writing &) = delete;
+
+private:
+    bool &flag_;
+    bool was_;
+};
+
+// The time of day a value came, as the panel shows it.
+QString ClockText(ValuesOrigin::Clock::time_point when)
+{
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count();
+    return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("HH:mm:ss"));
+}
+
+} // namespace
+
 void ParamPanel::ClearMirrors()
 {
+    const Writing writing(writing_);
     for (RuleEdit *mirror : mirrors_)
         mirror->clear();
 }
@@ -48,19 +78,96 @@ void ParamPanel::ClearMirrors()
 // - the mirrors are written last, so they keep the reported bytes whatever
 //   the rules wrote into them meanwhile (a byte no rule gives, such as a
 //   control byte, or a reread time in seconds of 0, stays as reported).
-void ParamPanel::ApplyReport(const Frame &report)
+void ParamPanel::ApplyReport(const Frame &report, const ReportSource &source)
 {
-    ApplyFields(FieldBytesOf(report));
+    {
+        const Writing writing(writing_);
+        ApplyFields(FieldBytesOf(report));
+    }
+    if (source.replayed)
+        origin_.Replayed(ValuesOrigin::Clock::now());
+    else
+        origin_.Reported(source.port, ValuesOrigin::Clock::now());
+    ShowOrigin();
 }
 
-void ParamPanel::ApplyProfile(const FieldBytes &fields)
+void ParamPanel::ApplyProfile(const FieldBytes &fields, const std::string &name)
 {
-    ApplyFields(fields);
+    {
+        const Writing writing(writing_);
+        ApplyFields(fields);
+        for (std::size_t i = 0; i < kFieldCount; ++i)
+            if (fields[i] == 0)
+                mirrors_[i]->clear();
+    }
+    origin_.Loaded(name);
+    ShowOrigin();
+}
+
+void ParamPanel::SetLinePort(const std::string &port)
+{
+    line_port_ = port;
+    ShowOrigin();
+}
+
+QStringList ParamPanel::UnvouchedGroups() const
+{
+    if (line_port_.empty())
+        return {}; // nothing is sent
+    std::array<bool, kFieldCount> has_value{};
     for (std::size_t i = 0; i < kFieldCount; ++i)
-        if (fields[i] == 0)
-            mirrors_[i]->clear();
+        has_value[i] = !mirrors_[i]->text().isEmpty();
+    QStringList names;
+    for (const Field field : origin_.Unvouched(line_port_, has_value))
+        names << GroupName(field);
+    return names;
 }
 
+QString ParamPanel::OriginWords() const
+{
+    const QString when = ClockText(origin_.When());
+    QString words;
+    switch (origin_.Source()) {
+    case ValuesOrigin::From::Nothing: words = tr("面板的值：程序的默认值"); break;
+    case ValuesOrigin::From::Report:
+        words = tr("面板的值：%1 上的读卡器 %2 报告的").arg(ToQ(origin_.Where()), when);
+        break;
+    case ValuesOrigin::From::Replay: words = tr("面板的值：回放的会话中 %1 的报告").arg(when); break;
+    case ValuesOrigin::From::Profile: words = tr("面板的值：参数文件 %1").arg(ToQ(origin_.Where())); break;
+    }
+    if (const int edited = origin_.EditedCount(); edited > 0)
+        words += tr("，之后修改了 %1 项").arg(edited);
+    if (!line_port_.empty() && origin_.FromAnotherReader(line_port_))
+        words += tr("（不是当前串口 %1 上的读卡器的）").arg(ToQ(line_port_));
+    return words;
+}
+
+void ParamPanel::ShowOrigin()
+{
+    // A few short lines in the narrow room: the whole words in its tooltip.
+    const QFontMetrics metrics(originLabel_->font());
+    const auto fit = [&](const QString &line) {
+        return metrics.elidedText(line, Qt::ElideMiddle, originLabel_->width());
+    };
+    QStringList lines;
+    switch (origin_.Source()) {
+    case ValuesOrigin::From::Nothing: lines << tr("默认值"); break;
+    case ValuesOrigin::From::Report:
+        lines << tr("读卡器报告") << fit(ToQ(origin_.Where())) << ClockText(origin_.When());
+        break;
+    case ValuesOrigin::From::Replay: lines << tr("回放的报告"); break;
+    case ValuesOrigin::From::Profile: lines << tr("参数文件") << fit(ToQ(origin_.Where())); break;
+    }
+    if (const int edited = origin_.EditedCount(); edited > 0)
+        lines << tr("已改 %1 项").arg(edited);
+    if (!line_port_.empty() && origin_.FromAnotherReader(line_port_))
+        lines << tr("非当前读卡器");
+    originLabel_->setText(lines.join(QLatin1Char('\n')));
+    originLabel_->setToolTip(OriginWords());
+    originLabel_->setAccessibleName(OriginWords());
+}
+
+// The user's choice of a level (the sweep's advice): an edit of the power group.
 void ParamPanel::ShowPower(std::uint8_t byte)
 {
     if (const auto power = DecodePower(byte)) {

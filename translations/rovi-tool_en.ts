@@ -1027,6 +1027,19 @@ The port does not exist or is in use</translation>
         <source>会话记录写入失败，已停止：%1</source>
         <translation>The session capture could not be written and stopped: %1</translation>
     </message>
+    <message>
+        <source>面板上%1的值不是当前串口 %2 上的读卡器报告的，之后也没有修改过。
+%3。
+仍然全部设置吗？</source>
+        <translation>The panel&apos;s values for %1 were not reported by the reader on %2 and have not been edited since.
+%3.
+Set all anyway?</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <comment>between group names</comment>
+        <translation>, </translation>
+    </message>
 </context>
 <context>
     <name>rovi::ReaderSearchDialog</name>
@@ -1478,6 +1491,54 @@ The port does not exist or is in use</translation>
     <message>
         <source>%1 设置</source>
         <translation>Set %1</translation>
+    </message>
+    <message>
+        <source>面板的值：程序的默认值</source>
+        <translation>Panel values: the program&apos;s defaults</translation>
+    </message>
+    <message>
+        <source>面板的值：%1 上的读卡器 %2 报告的</source>
+        <translation>Panel values: reported by the reader on %1 at %2</translation>
+    </message>
+    <message>
+        <source>面板的值：回放的会话中 %1 的报告</source>
+        <translation>Panel values: a report in a replayed session, at %1</translation>
+    </message>
+    <message>
+        <source>面板的值：参数文件 %1</source>
+        <translation>Panel values: profile %1</translation>
+    </message>
+    <message>
+        <source>，之后修改了 %1 项</source>
+        <translation>, %1 edited since</translation>
+    </message>
+    <message>
+        <source>（不是当前串口 %1 上的读卡器的）</source>
+        <translation> (not the reader on the current port %1)</translation>
+    </message>
+    <message>
+        <source>默认值</source>
+        <translation>Defaults</translation>
+    </message>
+    <message>
+        <source>读卡器报告</source>
+        <translation>Reader report</translation>
+    </message>
+    <message>
+        <source>回放的报告</source>
+        <translation>Replayed report</translation>
+    </message>
+    <message>
+        <source>参数文件</source>
+        <translation>Profile</translation>
+    </message>
+    <message>
+        <source>已改 %1 项</source>
+        <translation>%1 edited</translation>
+    </message>
+    <message>
+        <source>非当前读卡器</source>
+        <translation>Not this reader</translation>
     </message>
 </context>
 <context>

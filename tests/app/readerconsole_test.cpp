@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSet>
@@ -143,6 +144,51 @@ TEST_F(ConsoleFixture, AReportRewritesThePanel)
     EXPECT_EQ(LastLine(mc.textLog), "BE");
     EXPECT_EQ(mc.receiveCounter->text(), "1");
     EXPECT_TRUE(recorder.messages.empty());
+}
+
+// The panel says whose values it holds; after the port changes to another
+// reader, 全部设置 asks before it sends values that reader never reported
+// and the user never edited. No sends nothing; that reader's own report
+// ends the question.
+TEST_F(ConsoleFixture, AnotherReadersValuesAreSentOnlyWhenTheUserSaysSo)
+{
+    auto *origin = window.findChild<QLabel *>("panelOrigin");
+    ASSERT_NE(origin, nullptr);
+    EXPECT_EQ(origin->text(), "默认值");
+    const std::string report_77 = "\xFE\xF1\x00\x4D\x42\x01\x04\x20\x03\x45\xFC\xFF"s;
+    Reply(report_77);
+    EXPECT_EQ(c.idAddress->text(), "77");
+    EXPECT_TRUE(origin->toolTip().contains(QString::fromStdString(pty.SlavePath()))) << origin->toolTip().toStdString();
+    c.setAllButton->click(); // this reader's own values: sent as they are
+    EXPECT_EQ(HexLine(pty.Read(12)), "FE F1 00 4D 42 01 04 20 03 45 FC FF");
+    EXPECT_TRUE(recorder.questions.empty());
+    Reply("\x00\x00\x00\x00"s); // its acknowledgement
+    recorder.messages.clear();
+
+    Pty other;
+    window.Link().StopPort();
+    window.Link().SetPortName(other.SlavePath());
+    window.Link().BeginPort(); // opened as the window opens it
+    ASSERT_TRUE(WaitUntil([&] { return origin->text().contains("非当前读卡器"); })) << origin->toolTip().toStdString();
+    c.setAllButton->click();
+    ASSERT_EQ(recorder.questions.size(), 1u);
+    EXPECT_TRUE(recorder.questions[0].text.contains("ID地址")) << recorder.questions[0].text.toStdString();
+    EXPECT_TRUE(recorder.questions[0].text.contains(QString::fromStdString(pty.SlavePath())));
+    Pump(300);
+    EXPECT_EQ(other.Readable(), 0) << "No sends nothing";
+
+    recorder.answer = true;
+    c.setAllButton->click();
+    EXPECT_EQ(recorder.questions.size(), 2u);
+    EXPECT_EQ(HexLine(other.Read(12)), "FE F1 00 4D 42 01 04 20 03 45 FC FF");
+
+    // Its own report: nothing to ask.
+    other.Write("\xFE\xF1\x00\x07\x42\x01\x04\x20\x03\x45\xB6\xFF"s);
+    ASSERT_TRUE(WaitUntil([&] { return c.idAddress->text() == "7"; }));
+    EXPECT_FALSE(origin->text().contains("非当前读卡器"));
+    c.setAllButton->click();
+    EXPECT_EQ(recorder.questions.size(), 2u);
+    EXPECT_EQ(HexLine(other.Read(12)), "FE F1 00 07 42 01 04 20 03 45 B6 FF");
 }
 
 // A report that fails its check is logged with a word that it was not
