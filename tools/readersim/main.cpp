@@ -102,9 +102,11 @@ options:
                        "replay done" on stdout;
                        the reader model answers nothing and reads no card
                        meanwhile (its commands are taken and do nothing)
-  --replay-answers     with --replay: wait at each chunk the tool had sent
-                       for a frame from the program on the line, and play
-                       what followed at its recorded delays after that frame
+  --replay-answers     with --replay: a frame from the program on the line
+                       is answered at once by the recorded answer of the
+                       next frame the tool had sent (at its recorded delay
+                       after it); the other chunks keep their own times, and
+                       wait at a frame the program has not sent yet
   --exit-on-eof        exit when stdin closes
   --control PATH       also take commands from PATH, a FIFO made there (and
                        removed on exit), for a simulator started in the background:
