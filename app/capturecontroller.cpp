@@ -2,6 +2,7 @@
 
 #include "readerconsole.h"
 
+#include "protocol/frametrace.h"
 #include "ui/messages.h"
 #include "ui/qtext.h"
 
@@ -22,7 +23,53 @@ CaptureController::CaptureController(Window window, ReaderConsole &console)
     connect(&player_, &CaptureReplay::bytesReceived, &console_, &ReaderConsole::HandleBytes);
     connect(&player_, &CaptureReplay::chunkReceived, &console_, &ReaderConsole::HandleChunk);
     connect(&player_, &CaptureReplay::progressed, this, [this] { ShowProgress(); });
-    connect(&player_, &CaptureReplay::finished, this, [this] { console_.SetPlayingBack(false); });
+    connect(&player_, &CaptureReplay::finished, this, [this] {
+        console_.SetPlayingBack(nullptr);
+        console_.LogNote(tr("回放结束：%1").arg(replaying_).toStdString());
+    });
+}
+
+std::chrono::system_clock::time_point CaptureController::WallNow() const
+{
+    // The site's clock stays, stopped where the replay ended, until the
+    // port opens again: its cards are not taken for gone meanwhile.
+    return site_clock_ ? player_.WallNow() : std::chrono::system_clock::now();
+}
+
+std::int64_t CaptureController::TraceNowMs() const
+{
+    return FrameTrace::ClockMs(site_clock_ ? player_.Recorded(player_.RecordedNow()) : std::chrono::steady_clock::now());
+}
+
+void CaptureController::LiveAgain()
+{
+    StopReplay();
+    site_clock_ = false;
+    console_.LiveAgain();
+}
+
+// Where a replay begins, in the logs and the protocol view, with the site's time.
+void CaptureController::MarkReplayStart()
+{
+    const QString started = player_.Started().isValid()
+                                ? player_.Started().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                                : QString();
+    console_.LogNote((started.isEmpty() ? tr("回放开始：%1").arg(replaying_)
+                                        : tr("回放开始：%1（记录于 %2）").arg(replaying_, started))
+                         .toStdString());
+    if (window_.clear_cards)
+        window_.clear_cards(); // on the site's clock from its start
+    const std::uint64_t first_row = console_.BeginReplay(FrameTrace::ClockMs(player_.Origin()));
+    if (window_.mark_replay && first_row > 0)
+        window_.mark_replay([file = replaying_, first_row, started] {
+            return started.isEmpty() ? tr("回放 %1 从第 %2 行开始（时间从记录开始算）").arg(file).arg(first_row)
+                                     : tr("回放 %1 从第 %2 行开始（时间从记录开始算，记录于 %3）").arg(file).arg(first_row).arg(started);
+        });
+}
+
+void CaptureController::SetSpeed(int speed)
+{
+    player_.SetSpeed(speed);
 }
 
 bool CaptureController::Capturing() const
@@ -71,7 +118,7 @@ void CaptureController::AskAndReplay()
     const QString path = QFileDialog::getOpenFileName(window_.widget, tr("回放会话"), QString(),
                                                       tr("会话记录 (*.jsonl);;所有文件 (*)"));
     QString why;
-    if (!path.isEmpty() && !Replay(path, &why))
+    if (!path.isEmpty() && !Replay(path, &why) && !why.isEmpty())
         Warn(window_.widget, why);
 }
 
@@ -80,11 +127,18 @@ bool CaptureController::Replay(const QString &path, QString *why)
     StopReplay();
     if (!player_.Load(path, why))
         return false;
+    const std::size_t cards = window_.cards_listed ? window_.cards_listed() : 0;
+    if (cards > 0 &&
+        !AskYesNo(window_.widget, tr("回放会让读卡测试按现场的时钟重新开始，清除现在列出的 %1 张卡（可先导出）。开始回放吗？").arg(cards))) {
+        why->clear();
+        return false;
+    }
     window_.close_port();
     replaying_ = QFileInfo(path).fileName();
     ShowProgress();
-    console_.SetPlayingBack(true);
-    player_.Start();
+    site_clock_ = true;
+    console_.SetPlayingBack(&player_);
+    player_.Start([this] { MarkReplayStart(); }); // its clock's origin is now
     return true;
 }
 
@@ -93,7 +147,8 @@ void CaptureController::StopReplay()
     if (!player_.Running())
         return;
     player_.Stop();
-    console_.SetPlayingBack(false);
+    console_.SetPlayingBack(nullptr);
+    console_.LogNote(tr("回放停止：%1").arg(replaying_).toStdString());
     replaying_.clear();
 }
 

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -32,6 +33,12 @@ public:
         QWidget *widget;
         std::function<void()> close_port;
         std::function<void(std::function<QString()>)> show_status;
+        // Says in the protocol view where a replay's rows begin.
+        std::function<void(std::function<QString()>)> mark_replay;
+        // The card test: how many cards it lists, and its fresh start at a
+        // replay's (its clock is the site's from then on).
+        std::function<std::size_t()> cards_listed;
+        std::function<void()> clear_cards;
     };
     CaptureController(Window window, ReaderConsole &console);
 
@@ -46,10 +53,19 @@ public:
 
     // 回放会话…: asks for a file and plays it.
     void AskAndReplay();
+    // Plays a capture. The card test starts afresh on the site's clock; when
+    // it lists cards the user is asked first (No: false, `why` empty).
     bool Replay(const QString &path, QString *why);
     void StopReplay();
     bool Replaying() const { return player_.Running(); }
     CaptureReplay &Player() { return player_; }
+    // How fast replays play (CaptureReplay::SetSpeed).
+    void SetSpeed(int speed);
+    // The clock the card test and the protocol view go by: the site's,
+    // from a replay's start until the port opens again (LiveAgain).
+    std::chrono::system_clock::time_point WallNow() const;
+    std::int64_t TraceNowMs() const;
+    void LiveAgain();
 
 signals:
     // The capture started or ended (the menu's check follows it).
@@ -57,11 +73,13 @@ signals:
 
 private:
     void ShowProgress();
+    void MarkReplayStart();
 
     Window window_;
     ReaderConsole &console_;
     CaptureReplay player_;
     QString replaying_; // the file being played
+    bool site_clock_ = false;
     std::uint64_t limit_;
 };
 

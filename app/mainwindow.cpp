@@ -19,6 +19,7 @@
 #include "app/readerconsole.h"
 #include "panel/trafficmonitor.h"
 #include "platform/netport.h"
+#include "protocol/frametrace.h"
 #include "platform/portinfo.h"
 #include "settings/portdialog.h"
 #include "ui/messages.h"
@@ -66,8 +67,13 @@ MainWindow::MainWindow()
                                            reconnector_->Stop();
                                            ClosePort();
                                        },
-                                       [this](std::function<QString()> make) { ShowStatus(std::move(make)); }},
+                                       [this](std::function<QString()> make) { ShowStatus(std::move(make)); },
+                                       [this](std::function<QString()> words) { protocolPage_->MarkReplay(std::move(words)); },
+                                       [this] { return cardTest_->Model().Tally().Size(); },
+                                       [this] { cardTest_->Model().Clear(); }},
                                       *console_);
+    for (const auto &[action, speed] : replaySpeeds_)
+        connect(action, &QAction::triggered, captures_, [this, speed = speed] { captures_->SetSpeed(speed); });
     connect(captures_, &CaptureController::capturingChanged, captureAction_, &QAction::setChecked);
     sweeps_ = new SweepController(this, *sweepPage_, *panel_, *console_, link_);
     // The port's other users wait while a sweep has the reader.
@@ -138,6 +144,19 @@ void MainWindow::BuildMenu()
     captureAction_ = record_menu->addAction(QString());
     captureAction_->setCheckable(true);
     replayAction_ = record_menu->addAction(QString());
+    QMenu *speed_menu = record_menu->addMenu(QString());
+    speed_menu->setObjectName(QStringLiteral("replaySpeedMenu"));
+    auto *speeds = new QActionGroup(this);
+    const std::pair<const char *, int> speed_choices[] = {
+        {"replaySpeed1", 1}, {"replaySpeed10", 10}, {"replaySpeedFastest", CaptureReplay::kAsFastAsItCan}};
+    for (const auto &[name, speed] : speed_choices) {
+        QAction *choice = speeds->addAction(QString());
+        choice->setObjectName(QLatin1String(name));
+        choice->setCheckable(true);
+        choice->setChecked(speed == 1);
+        speed_menu->addAction(choice);
+        replaySpeeds_.emplace_back(choice, speed);
+    }
     QMenu *profile_menu = menuBar()->addMenu(QString());
     saveProfileAction_ = profile_menu->addAction(QString());
     loadProfileAction_ = profile_menu->addAction(QString());
@@ -167,6 +186,10 @@ void MainWindow::BuildMenu()
         timestampsAction_->setText(tr("显示时间戳"));
         captureAction_->setText(tr("记录会话…"));
         replayAction_->setText(tr("回放会话…"));
+        speed_menu->setTitle(tr("回放速度"));
+        replaySpeeds_[0].first->setText(tr("原速"));
+        replaySpeeds_[1].first->setText(tr("10 倍速"));
+        replaySpeeds_[2].first->setText(tr("尽快"));
         profile_menu->setTitle(tr("参数"));
         saveProfileAction_->setText(tr("保存参数…"));
         loadProfileAction_->setText(tr("载入参数…"));
@@ -229,14 +252,17 @@ QWidget *MainWindow::BuildClient()
     pages->addTab(sheet, QStringLiteral("F1"));
     panel_ = new panel::ParamPanel(sheet);
     panel_->setGeometry(4, -3, 775, 338);
-    cardTest_ = new panel::CardTestPage(pages);
+    // Their clocks are the site's while a replay plays and after it, until the port opens.
+    cardTest_ = new panel::CardTestPage(pages, [this] { return captures_ ? captures_->WallNow() : std::chrono::system_clock::now(); });
     cardTest_->Model().SetLive(false); // behind F1 until its tab is chosen: it only counts
     pages->addTab(cardTest_, QString());
     Retranslated(cardTest_, [pages, this] { pages->setTabText(pages->indexOf(cardTest_), tr("读卡测试")); });
     sweepPage_ = new panel::PowerSweepPage(pages);
     pages->addTab(sweepPage_, QString());
     Retranslated(sweepPage_, [pages, this] { pages->setTabText(pages->indexOf(sweepPage_), tr("功率扫描")); });
-    protocolPage_ = new panel::ProtocolPage(pages);
+    protocolPage_ = new panel::ProtocolPage(pages, [this] {
+        return captures_ ? captures_->TraceNowMs() : FrameTrace::ClockMs(std::chrono::steady_clock::now());
+    });
     protocolPage_->Model().SetLive(false); // it only keeps its rows until its tab is chosen
     pages->addTab(protocolPage_, QString());
     Retranslated(protocolPage_, [pages, this] { pages->setTabText(pages->indexOf(protocolPage_), tr("协议")); });
@@ -404,7 +430,7 @@ LineSettings MainWindow::ConfiguredLine() const
 
 void MainWindow::BeginOpen()
 {
-    captures_->StopReplay(); // the port and a replay are not shown at once
+    captures_->LiveAgain(); // the port and a replay are not shown at once; the clock is today's again
     link_.SetPortName(port_settings_.port);
     link_.SetLineSettings(ConfiguredLine());
     link_.StopPort();

@@ -12,6 +12,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 
 class QAction;
@@ -166,6 +168,7 @@ private:
     // 记录会话… (checkable) and 回放会话….
     QAction *captureAction_;
     QAction *replayAction_;
+    std::vector<std::pair<QAction *, int>> replaySpeeds_; // 回放速度: 原速, 10 倍速, 尽快
     // 参数: the panel's fields to and from a profile file, and the batch.
     QAction *saveProfileAction_;
     QAction *loadProfileAction_;

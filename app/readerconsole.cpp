@@ -8,6 +8,7 @@
 #include "protocol/frametrace.h"
 #include "protocol/hexstr.h"
 #include "protocol/trafficfile.h"
+#include "link/capturereplay.h"
 #include "link/partreader.h"
 #include "link/readpiece.h"
 #include "link/seriallink.h"
@@ -231,7 +232,28 @@ void ReaderConsole::LogSent(std::string_view frame)
 {
     Log(ChunkLine(std::chrono::system_clock::now(), TrafficDirection::Sent, frame));
     parts_->Sent(frame);
-    Pass(true, frame);
+    Pass(true, frame, SteadyNow());
+}
+
+std::uint64_t ReaderConsole::BeginReplay(std::int64_t ms)
+{
+    return trace_ ? trace_->BeginReplay(ms) : 0;
+}
+
+void ReaderConsole::LiveAgain()
+{
+    if (trace_)
+        trace_->LiveAgain();
+}
+
+std::chrono::steady_clock::time_point ReaderConsole::SteadyNow() const
+{
+    return replay_ ? replay_->Recorded(replay_->RecordedNow()) : std::chrono::steady_clock::now();
+}
+
+std::chrono::system_clock::time_point ReaderConsole::WallOf(std::chrono::steady_clock::time_point when) const
+{
+    return replay_ ? replay_->WallOf(when) : OnWallClock(when);
 }
 
 void ReaderConsole::ArmTimer()
@@ -295,7 +317,7 @@ void ReaderConsole::HandleParts(std::span<const StreamPart> parts)
     // off each run under their own handler wrapper.
     const MessageSlotScope one_box(received_messages_);
     if (trace_)
-        trace_->Received(parts, FrameTrace::ClockMs(std::chrono::steady_clock::now()));
+        trace_->Received(parts, FrameTrace::ClockMs(SteadyNow()));
     if (AnswersTheCommand(parts)) {
         reply_timer_->stop();
         raw_sent_ = false;
@@ -308,7 +330,7 @@ void ReaderConsole::HandleParts(std::span<const StreamPart> parts)
         case PartKind::Card: {
             const std::size_t run = SameCardRun(parts.subspan(i));
             if (card_sink_)
-                card_sink_(part.card, OnWallClock(parts[i + run - 1].when), static_cast<std::uint32_t>(run));
+                card_sink_(part.card, WallOf(parts[i + run - 1].when), static_cast<std::uint32_t>(run));
             i += run - 1;
             break;
         }

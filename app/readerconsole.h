@@ -28,6 +28,7 @@ namespace rovi {
 
 class SerialLink;
 class PartReader;
+class CaptureReplay;
 
 class CaptureWriter;
 class FrameTrace;
@@ -74,10 +75,23 @@ public:
     // panel and no acknowledgement is announced. Its frames are logged
     // through LogSent.
     void SetRepliesTaken(bool taken) { replies_taken_ = taken; }
-    // While a capture plays back, its replies show in the logs, the panel
-    // and the protocol view, but raise no box: nobody here asked for them.
-    void SetPlayingBack(bool playing) { playing_back_ = playing; }
+    // While a capture plays back (`replay`; nullptr: no more), its replies
+    // show in the logs, the panel and the protocol view, but raise no box:
+    // nobody here asked for them. The card test and the protocol view take
+    // their times from its clock: the site's, at whatever speed it plays.
+    void SetPlayingBack(const CaptureReplay *replay)
+    {
+        replay_ = replay;
+        playing_back_ = replay != nullptr;
+    }
     void LogSent(std::string_view frame);
+    // A note line in both logs and the record file.
+    void LogNote(const std::string &note);
+    // A replay begins (its clock's origin at `ms`): the protocol view counts
+    // its rows' times from there; the number of its first row (0: no view).
+    std::uint64_t BeginReplay(std::int64_t ms);
+    // The port is open again: rows count their times as before.
+    void LiveAgain();
     // Hands bytes to the link, in requests of at most 65535 bytes.
     void SendData(const ByteString &bytes);
 
@@ -115,7 +129,6 @@ private:
     void ArmTimer();
     // The line in both logs and the record file.
     void Log(const TrafficLine &line);
-    void LogNote(const std::string &note);
     // Bytes sent (to the trace and the capture) or received (to the capture), and when.
     void Pass(bool sent, std::string_view bytes,
               std::chrono::steady_clock::time_point when = std::chrono::steady_clock::now());
@@ -152,6 +165,10 @@ private:
     bool reset_sent_ = false;
     bool replies_taken_ = false;
     bool playing_back_ = false;
+    const CaptureReplay *replay_ = nullptr;
+    // Now, and a read's time on the wall clock: the replay's while one plays.
+    std::chrono::steady_clock::time_point SteadyNow() const;
+    std::chrono::system_clock::time_point WallOf(std::chrono::steady_clock::time_point when) const;
 };
 
 } // namespace rovi

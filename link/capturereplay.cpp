@@ -52,6 +52,7 @@ bool CaptureReplay::Load(const QString &path, QString *why)
     }
     SetEntries(std::move(contents.entries));
     bad_lines_ = contents.bad_lines;
+    started_ = QDateTime::fromString(QString::fromStdString(contents.started), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
     return true;
 }
 
@@ -62,13 +63,40 @@ void CaptureReplay::SetEntries(std::vector<CaptureEntry> entries)
     chunk_ends_ = ReceivedChunkEnds(entries_);
     bad_lines_ = 0;
     next_ = 0;
+    started_ = QDateTime();
 }
 
-void CaptureReplay::Start()
+void CaptureReplay::SetSpeed(int speed)
+{
+    played_at_speed_ = RecordedNow() - (entries_.empty() ? 0 : entries_.front().ms);
+    speed_ = std::max(speed, kAsFastAsItCan);
+    if (clock_.isValid()) {
+        clock_.restart();
+        timer_->start(0); // the next chunk's time is another now
+    }
+}
+
+std::int64_t CaptureReplay::RecordedNow() const
+{
+    const std::int64_t first = entries_.empty() ? 0 : entries_.front().ms;
+    if (!clock_.isValid() || speed_ == kAsFastAsItCan) // where the play has got to
+        return next_ == 0 ? first : entries_[next_ - 1].ms;
+    return first + played_at_speed_ + clock_.elapsed() * speed_;
+}
+
+void CaptureReplay::Start(const std::function<void()> &at_origin)
 {
     next_ = 0;
     chunk_.clear();
+    played_at_speed_ = 0;
+    const std::chrono::milliseconds first(entries_.empty() ? 0 : entries_.front().ms);
+    origin_ = std::chrono::steady_clock::now() - first;
+    wall_origin_ = started_.isValid()
+                       ? std::chrono::system_clock::time_point(std::chrono::milliseconds(started_.toMSecsSinceEpoch()))
+                       : std::chrono::system_clock::now() - first;
     clock_.start();
+    if (at_origin)
+        at_origin();
     PlayDue();
 }
 
@@ -84,10 +112,10 @@ bool CaptureReplay::Running() const
 }
 
 // A read, as a link gives it, and its chunk when it is the chunk's last.
-void CaptureReplay::PlayReceived(const QByteArray &bytes, bool ends_chunk)
+void CaptureReplay::PlayReceived(const QByteArray &bytes, bool ends_chunk, std::int64_t ms)
 {
     chunk_ += bytes;
-    emit bytesReceived(bytes, SteadyNowNs());
+    emit bytesReceived(bytes, SteadyNs(Recorded(ms)));
     if (ends_chunk && clock_.isValid()) // not stopped by a receiver
         emit chunkReceived(std::exchange(chunk_, {}));
 }
@@ -96,15 +124,16 @@ void CaptureReplay::PlayDue()
 {
     if (!clock_.isValid())
         return;
-    const std::int64_t first = entries_.empty() ? 0 : entries_.front().ms;
-    while (next_ < entries_.size() && entries_[next_].ms - first <= clock_.elapsed()) {
+    const bool batch = speed_ == kAsFastAsItCan;
+    const std::int64_t until = batch ? 0 : RecordedNow();
+    for (int played = 0; next_ < entries_.size() && (batch ? played < kBatch : entries_[next_].ms <= until); ++played) {
         const std::size_t index = next_++;
         const CaptureEntry &entry = entries_[index];
         const QByteArray bytes(entry.bytes.data(), static_cast<qsizetype>(entry.bytes.size()));
         if (entry.sent)
             emit chunkSent(bytes);
         else
-            PlayReceived(bytes, chunk_ends_[index]);
+            PlayReceived(bytes, chunk_ends_[index], entry.ms);
         if (!clock_.isValid()) // stopped by a receiver
             return;
     }
@@ -114,8 +143,13 @@ void CaptureReplay::PlayDue()
         emit finished();
         return;
     }
+    if (batch) {
+        timer_->start(0); // the window's events, then the next batch
+        return;
+    }
     // Times in a file may go backwards (edited by hand): those play at once.
-    timer_->start(static_cast<int>(std::clamp<std::int64_t>(entries_[next_].ms - first - clock_.elapsed(), 0, 24 * 3600 * 1000)));
+    const std::int64_t wait = (entries_[next_].ms - RecordedNow() + speed_ - 1) / speed_;
+    timer_->start(static_cast<int>(std::clamp<std::int64_t>(wait, 0, 24 * 3600 * 1000)));
 }
 
 } // namespace rovi

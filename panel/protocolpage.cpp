@@ -101,7 +101,10 @@ ProtocolPage::ProtocolPage(QWidget *parent, TraceTableModel::Now now)
     auto *copy_keys = new QShortcut(QKeySequence::Copy, table_, nullptr, nullptr, Qt::WidgetShortcut);
     connect(copy_keys, &QShortcut::activated, this, [this] { CopySelected(); });
     connect(export_, &QPushButton::clicked, this, Guarded(this, [this] { Export(); }));
-    connect(clear_, &QPushButton::clicked, model_, &TraceTableModel::Clear);
+    connect(clear_, &QPushButton::clicked, this, [this] {
+        replay_mark_ = nullptr; // its rows go
+        model_->Clear();
+    });
 
     Retranslated(this, [this] {
         const int kind = kindFilter_->currentIndex();
@@ -178,7 +181,15 @@ void ProtocolPage::ShowTotals()
     QString text = tr("%1 行，其中 %2 行有问题").arg(rows.size()).arg(problems);
     if (model_->Trace().Dropped() > 0)
         text += QStringLiteral("　") + ToQ(DroppedRowsText(model_->Trace().Dropped()));
+    if (replay_mark_)
+        text += QStringLiteral("　") + replay_mark_();
     totals_->setText(text);
+}
+
+void ProtocolPage::MarkReplay(std::function<QString()> words)
+{
+    replay_mark_ = std::move(words);
+    ShowTotals();
 }
 
 bool ProtocolPage::FindNext(const QString &needle)

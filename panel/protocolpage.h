@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 #include <vector>
 
 class QComboBox;
@@ -31,6 +33,9 @@ public:
 
     TraceTableModel &Model() { return *model_; }
     FrameTrace &Trace() { return model_->Trace(); }
+    // Says where a replay's rows begin, beside the totals, in the window's
+    // language (made again when it changes), until 清空.
+    void MarkReplay(std::function<QString()> words);
     // The filters' choices, as the lists offer them.
     void ShowOnly(TraceFilterModel::Show show, RowKind kind = RowKind::Query);
     void ShowDirection(std::optional<TraceDirection> direction);
@@ -53,6 +58,7 @@ private:
     std::vector<const TraceRow *> RowsShown() const;
     void Export();
     void ShowTotals();
+    std::function<QString()> replay_mark_;
     void FilterChosen();
 
     TraceTableModel *model_;

@@ -213,9 +213,11 @@ CaptureContents ParseCapture(std::string_view text)
         const Members members(line); // read once, as a chunk or as the header
         if (auto entry = EntryOf(members))
             contents.entries.push_back(std::move(*entry));
-        else if (IsHeader(members))
+        else if (IsHeader(members)) {
             contents.has_header = true;
-        else
+            if (const std::string *started = members.String("started"))
+                contents.started = *started;
+        } else
             ++contents.bad_lines;
     }
     return contents;

@@ -61,6 +61,7 @@ struct CaptureContents {
     std::vector<CaptureEntry> entries; // in the file's order
     std::size_t bad_lines = 0;         // lines that are neither a chunk, the header nor empty
     bool has_header = false;
+    std::string started; // the header's "started" (local time, as written), if any
 };
 CaptureContents ParseCapture(std::string_view text);
 

@@ -56,7 +56,15 @@ TraceRow &FrameTrace::Add(TraceDirection direction, RowKind kind, std::string_vi
     row.direction = direction;
     row.kind = kind;
     row.bytes.assign(bytes);
+    row.counted_from = replay_from_;
     return row;
+}
+
+std::uint64_t FrameTrace::BeginReplay(std::int64_t ms)
+{
+    replay_from_ = ms;
+    waiting_.clear(); // what the window sent waits no more for a recorded reply
+    return next_number_;
 }
 
 TraceRow *FrameTrace::Kept(std::uint64_t number)
@@ -173,6 +181,7 @@ void FrameTrace::Clear()
     dropped_ = 0;
     waiting_.clear();
     changed_.clear();
+    replay_from_.reset();
 }
 
 // ---- Words ----

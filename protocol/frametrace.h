@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <deque>
 #include <span>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -65,6 +66,9 @@ struct TraceRow {
     std::int64_t latency_ms = -1; // a reply that answers: ms from its request
     std::uint32_t card_from = 0;  // a card: where the card is in the bytes (its line end after it)
     std::uint32_t card_size = 0;
+    // A row of a replay: its time counts from the replay's start (the
+    // capture's 0 ms), not from the trace's first row.
+    std::optional<std::int64_t> counted_from;
 
     bool IsRequest() const { return direction == TraceDirection::Sent; }
 };
@@ -90,6 +94,11 @@ public:
     // Empties the rows, numbers them from 1 again like their times from 0,
     // and forgets the waiting requests.
     void Clear();
+    // A replay begins at `ms`: the rows from here on count their times from
+    // it (the capture's own times), until LiveAgain. Returns the number the
+    // replay's first row will have.
+    std::uint64_t BeginReplay(std::int64_t ms);
+    void LiveAgain() { replay_from_.reset(); }
 
     // The ms of the first row since the trace began or was cleared (0 before one).
     std::int64_t StartMs() const { return start_ms_; }
@@ -129,6 +138,7 @@ private:
     std::uint64_t dropped_ = 0;
     std::int64_t start_ms_ = 0;
     bool started_ = false;
+    std::optional<std::int64_t> replay_from_;
     std::deque<Waiting> waiting_;
     std::vector<std::uint64_t> changed_;
 };

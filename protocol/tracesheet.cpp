@@ -47,7 +47,7 @@ std::string TraceCell(const TraceRow &row, TraceColumn column, std::int64_t star
 {
     switch (column) {
     case TraceColumn::Number: return std::to_string(row.number);
-    case TraceColumn::Time: return std::to_string(row.ms - start_ms);
+    case TraceColumn::Time: return std::to_string(row.ms - row.counted_from.value_or(start_ms));
     case TraceColumn::Direction: return DirectionText(row.direction);
     case TraceColumn::Kind: return KindText(row.kind);
     case TraceColumn::Meaning: return Meaning(row);

@@ -15,7 +15,8 @@ inline constexpr int kTraceColumns = 8;
 
 // The column's title in the window's language (Translated, context "TraceSheet").
 std::string TraceColumnTitle(TraceColumn column);
-// A row's cell; times are ms since `start_ms` (the trace's first row).
+// A row's cell; times are ms since `start_ms` (the trace's first row), a
+// replay's rows' since the replay began.
 std::string TraceCell(const TraceRow &row, TraceColumn column, std::int64_t start_ms);
 
 // Rows as text to paste: a title line, then one line a row, cells apart by

@@ -806,6 +806,30 @@ The port does not exist or is in use</translation>
         <source>（%1 行无法读取，已跳过）</source>
         <translation> (%1 unreadable lines skipped)</translation>
     </message>
+    <message>
+        <source>回放结束：%1</source>
+        <translation>Replay ended: %1</translation>
+    </message>
+    <message>
+        <source>回放开始：%1</source>
+        <translation>Replay started: %1</translation>
+    </message>
+    <message>
+        <source>回放开始：%1（记录于 %2）</source>
+        <translation>Replay started: %1 (recorded %2)</translation>
+    </message>
+    <message>
+        <source>回放 %1 从第 %2 行开始（时间从记录开始算）</source>
+        <translation>Replay of %1 from row %2 (times from the recording&apos;s start)</translation>
+    </message>
+    <message>
+        <source>回放 %1 从第 %2 行开始（时间从记录开始算，记录于 %3）</source>
+        <translation>Replay of %1 from row %2 (times from the recording&apos;s start, recorded %3)</translation>
+    </message>
+    <message>
+        <source>回放停止：%1</source>
+        <translation>Replay stopped: %1</translation>
+    </message>
 </context>
 <context>
     <name>rovi::CaptureReplay</name>
@@ -991,6 +1015,22 @@ The port does not exist or is in use</translation>
     <message>
         <source>正在把功率恢复为扫描前的级别，完成后关闭窗口…</source>
         <translation>Setting the power back to its level before the sweep; the window closes when that is done…</translation>
+    </message>
+    <message>
+        <source>回放速度</source>
+        <translation>Replay speed</translation>
+    </message>
+    <message>
+        <source>原速</source>
+        <translation>As recorded</translation>
+    </message>
+    <message>
+        <source>10 倍速</source>
+        <translation>10 times as fast</translation>
+    </message>
+    <message>
+        <source>尽快</source>
+        <translation>As fast as possible</translation>
     </message>
 </context>
 <context>

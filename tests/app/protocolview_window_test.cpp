@@ -6,6 +6,8 @@
 // received rows again.
 #include "app/capturecontroller.h"
 #include "app/mainwindow.h"
+#include "tests/support/window.h"
+#include "protocol/tracesheet.h"
 #include "app/readerconsole.h"
 #include "panel/cardtestpage.h"
 #include "panel/protocolpage.h"
@@ -18,6 +20,8 @@
 #include "tests/support/tempdir.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QDateTime>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -217,6 +221,43 @@ TEST(ProtocolViewWindow, ACaptureReplayedInTheWindowFillsTheViewAndTheCardPageWi
     // The report filled the panel, as a live one would.
     EXPECT_EQ(test::PanelControls(&window).Mirror(Field::id_addr)->text(), "01");
     EXPECT_TRUE(recorder.Texts().isEmpty()) << recorder.Texts().join('|').toStdString();
+
+    // The replay's times are the site's: the rows count from the capture's
+    // start, the card test goes by the capture's clock; where it began is said.
+    EXPECT_EQ(TraceCell(rows[1], TraceColumn::Time, window.Protocol().Trace().StartMs()), "110");
+    const CardTally::Card &card = window.CardTest().Model().Tally().At(0);
+    const auto site = [](const char *text) {
+        return std::chrono::system_clock::time_point(std::chrono::milliseconds(
+            QDateTime::fromString(QString::fromLatin1(text), "yyyy-MM-dd HH:mm:ss.zzz").toMSecsSinceEpoch()));
+    };
+    EXPECT_EQ(card.first, site("2026-12-12 10:00:00.400"));
+    EXPECT_EQ(card.last, site("2026-12-12 10:00:00.700"));
+    auto *totals = window.findChild<QLabel *>("traceTotals");
+    EXPECT_TRUE(totals->text().contains("回放 site.jsonl 从第 1 行开始（时间从记录开始算，记录于 2026-12-12 10:00:00）"))
+        << totals->text().toStdString();
+    EXPECT_TRUE(window.Monitor().SavedText().contains("回放开始：site.jsonl（记录于 2026-12-12 10:00:00）"));
+
+    // As fast as it can, after the rows already there: the same rows at the
+    // same recorded times, marked from where they begin. The card test
+    // starts afresh on the site's clock, once the user agrees.
+    test::MenuAction(window, "replaySpeedFastest")->trigger();
+    QString why;
+    EXPECT_FALSE(window.Captures().Replay(QString::fromStdString(path), &why));
+    EXPECT_TRUE(why.isEmpty()) << "No: nothing to warn of";
+    ASSERT_EQ(recorder.questions.size(), 1u);
+    EXPECT_TRUE(recorder.questions[0].text.contains("清除现在列出的 1 张卡")) << recorder.questions[0].text.toStdString();
+    EXPECT_EQ(window.CardTest().Model().Tally().TotalReads(), 2u);
+    recorder.answer = true;
+    ASSERT_TRUE(window.Captures().Replay(QString::fromStdString(path), &why)) << why.toStdString();
+    EXPECT_FALSE(window.Captures().Replaying()) << "fewer chunks than a batch: played at once, not over 1.1 s";
+    ASSERT_EQ(rows.size(), 16u);
+    EXPECT_EQ(rows[9].kind, RowKind::Report);
+    EXPECT_EQ(rows[9].answers, rows[8].number);
+    EXPECT_EQ(TraceCell(rows[9], TraceColumn::Time, window.Protocol().Trace().StartMs()), "110");
+    EXPECT_EQ(TraceCell(rows[15], TraceColumn::Time, window.Protocol().Trace().StartMs()), "1100");
+    EXPECT_TRUE(totals->text().contains("从第 9 行开始")) << totals->text().toStdString();
+    EXPECT_EQ(window.CardTest().Model().Tally().TotalReads(), 2u);
+    EXPECT_EQ(window.CardTest().Model().Tally().At(0).first, site("2026-12-12 10:00:00.400"));
 }
 
 // A capture that reaches its bound ends there and says so; the menu's

@@ -961,3 +961,29 @@ TEST(CaptureReplayReads, EachReadIsToldAndReadsCloseTogetherAreOneChunk)
     EXPECT_GE(last_ns, start_ns);
     EXPECT_LE(last_ns, SteadyNowNs());
 }
+
+// Ten times as fast: the same reads and chunks, each carrying its recorded
+// time on the replay's clock, in a tenth of the time (6 s recorded, well
+// inside 3 s played).
+TEST(CaptureReplayReads, TenTimesAsFastKeepsTheChunksAndTheRecordedTimes)
+{
+    CaptureReplay replay;
+    replay.SetEntries({{0, false, "ab"}, {50, false, "cd"}, {3000, false, "ef"}, {6000, false, "gh"}});
+    replay.SetSpeed(10);
+    std::vector<std::string> chunks;
+    std::vector<qint64> read_ns;
+    QObject::connect(&replay, &CaptureReplay::bytesReceived, [&](const QByteArray &, qint64 ns) { read_ns.push_back(ns); });
+    QObject::connect(&replay, &CaptureReplay::chunkReceived, [&](const QByteArray &bytes) { chunks.push_back(bytes.toStdString()); });
+    bool finished = false;
+    QObject::connect(&replay, &CaptureReplay::finished, [&] { finished = true; });
+    QElapsedTimer took;
+    took.start();
+    replay.Start();
+    ASSERT_TRUE(WaitUntil([&] { return finished; }, 3000));
+    EXPECT_LT(took.elapsed(), 3000);
+    EXPECT_EQ(chunks, (std::vector<std::string>{"abcd", "ef", "gh"}));
+    ASSERT_EQ(read_ns.size(), 4u);
+    const qint64 origin = SteadyNs(replay.Origin());
+    EXPECT_EQ(read_ns, (std::vector<qint64>{origin, origin + 50'000'000, origin + 3'000'000'000, origin + 6'000'000'000}));
+    EXPECT_EQ(replay.RecordedNow(), 6000); // where it got to
+}

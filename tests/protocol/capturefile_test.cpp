@@ -24,6 +24,7 @@ TEST(CaptureFile, LinesGoBothWays)
     EXPECT_EQ(header, "{\"capture\":\"rovi\",\"version\":1,\"started\":\"2026-12-12 15:03:07.412\"}\n");
     const CaptureContents read = ParseCapture(header + CaptureLine(sent) + CaptureLine(received));
     EXPECT_TRUE(read.has_header);
+    EXPECT_EQ(read.started, "2026-12-12 15:03:07.412");
     EXPECT_EQ(read.bad_lines, 0u);
     EXPECT_EQ(read.entries, (std::vector<CaptureEntry>{sent, received}));
 }
