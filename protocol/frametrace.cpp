@@ -291,7 +291,9 @@ std::string Meaning(const TraceRow &row)
     case RowKind::FactoryReset: return Translated("FrameTrace", "恢复出厂设置");
     case RowKind::Report: return Filled(Translated("FrameTrace", "参数：%1"), {detail});
     case RowKind::AckOk: return Translated("FrameTrace", "设置成功");
-    case RowKind::AckFailed: return Filled(Translated("FrameTrace", "设置失败 (结果 %1)"), {detail});
+    // The reader refuses with any result byte but 00; what each value means
+    // is the reader's own.
+    case RowKind::AckFailed: return Filled(Translated("FrameTrace", "设置失败：读卡器拒绝 (结果字节 %1，非 00 即拒绝)"), {detail});
     case RowKind::Card: return detail;
     case RowKind::Echo: return Translated("FrameTrace", "刚发送的命令的副本");
     case RowKind::Unknown:

@@ -193,8 +193,8 @@
         <translation>set OK</translation>
     </message>
     <message>
-        <source>设置失败 (结果 %1)</source>
-        <translation>set failed (result %1)</translation>
+        <source>设置失败：读卡器拒绝 (结果字节 %1，非 00 即拒绝)</source>
+        <translation>set failed: the reader refused (result byte %1; anything but 00 is a refusal)</translation>
     </message>
     <message>
         <source>刚发送的命令的副本</source>
@@ -829,6 +829,10 @@ The port does not exist or is in use</translation>
     <message>
         <source>回放停止：%1</source>
         <translation>Replay stopped: %1</translation>
+    </message>
+    <message>
+        <source>回放会让读卡测试按现场的时钟重新开始，清除现在列出的 %1 张卡（可先导出）。开始回放吗？</source>
+        <translation>The replay starts the card test afresh on the site&apos;s clock and clears the %1 cards listed now (export them first if you need them). Start the replay?</translation>
     </message>
 </context>
 <context>

@@ -161,7 +161,7 @@ TEST(FrameTrace, RowsInWords)
     EXPECT_EQ(Meaning(rows[0]), "读取全部参数");
     EXPECT_EQ(Meaning(rows[1]), "参数：id=5 wiegand=34 format=standard baud=9600 power=software:1 reread=3s send=5s");
     EXPECT_EQ(Meaning(rows[2]), "设置 id=5");
-    EXPECT_EQ(Meaning(rows[3]), "设置失败 (结果 02)");
+    EXPECT_EQ(Meaning(rows[3]), "设置失败：读卡器拒绝 (结果字节 02，非 00 即拒绝)");
     EXPECT_EQ(Meaning(rows[4]), "恢复出厂设置");
     EXPECT_EQ(Meaning(rows[5]), "0123ABCD");
     EXPECT_EQ(Meaning(rows[6]), "3 字节");
