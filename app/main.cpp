@@ -48,8 +48,8 @@ public:
 };
 
 #ifndef _WIN32
-// SIGTERM and SIGINT (a logout, kill, Ctrl+C in a terminal) end the program
-// as its close box does, so the port is closed, the record flushed and a
+// SIGTERM, SIGINT and SIGHUP (a logout, kill, Ctrl+C in a terminal, the
+// terminal closed) end the program as its close box does, so the port is closed, the record flushed and a
 // demo's simulated reader stopped. The handler only writes a byte; the
 // event loop does the rest.
 int g_quit_pipe[2] = {-1, -1};
@@ -73,8 +73,10 @@ void Quit(QWidget *window)
         if (auto *dialog = qobject_cast<QDialog *>(top); dialog && dialog->isVisible())
             dialog->reject();
     }
-    window->close();
-    QCoreApplication::quit();
+    // A window that waits to close (a sweep setting the power back) closes
+    // itself when it is done, and the program ends with it.
+    if (window->close())
+        QCoreApplication::quit();
 }
 
 void QuitOnSignals(QWidget *window)
@@ -96,6 +98,7 @@ void QuitOnSignals(QWidget *window)
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
 }
 #endif
 

@@ -78,8 +78,8 @@ MainWindow::MainWindow()
     sweeps_ = new SweepController(this, *sweepPage_, *panel_, *console_, link_);
     // The port's other users wait while a sweep has the reader.
     connect(sweeps_, &SweepController::runningChanged, this, [this](bool running) {
-        for (QAction *action : {portSettingsAction_, openPortAction_, searchReaderAction_, batchSetupAction_})
-            action->setEnabled(!running);
+        for (QAction *action : {portSettingsAction_, openPortAction_, searchReaderAction_, batchSetupAction_, replayAction_})
+            action->setEnabled(!running); // a replay would close the port under it
     });
     reconnector_ = new Reconnector(this, [this] { BeginOpen(); });
     connect(&link_, &SerialLink::opened, this, Guarded(this, [this] { OnOpened(); }));

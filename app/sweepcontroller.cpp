@@ -125,7 +125,8 @@ void SweepController::StopThen(std::function<void()> then)
             then();
         return;
     }
-    after_ = std::move(then);
+    if (then)
+        after_.push_back(std::move(then)); // every request waits, in order
     page_.ShowStatus([] { return tr("正在停止扫描，恢复原来的功率…"); });
     sweep_.Stop();
 }
@@ -142,7 +143,7 @@ void SweepController::OnFinished(const PowerSweep::Outcome &outcome)
     page_.ShowTable(sweep_.Table());
     page_.ShowStatus([outcome] { return EndWords(outcome); });
     emit runningChanged(false);
-    if (auto then = std::exchange(after_, nullptr))
+    for (const std::function<void()> &then : std::exchange(after_, {}))
         then();
 }
 

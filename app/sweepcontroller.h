@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -34,7 +35,8 @@ public:
 
     bool Running() const { return sweep_.Running(); }
     // Stops the sweep; `then` runs once the power byte is back (or could
-    // not be), or at once when no sweep runs.
+    // not be), or at once when no sweep runs. Each request made meanwhile
+    // runs then, in the order made.
     void StopThen(std::function<void()> then);
     PowerSweep &Sweep() { return sweep_; }
 
@@ -52,7 +54,7 @@ private:
     ReaderConsole &console_;
     SerialLink &link_;
     PowerSweep sweep_;
-    std::function<void()> after_;
+    std::vector<std::function<void()>> after_;
     QString swept_port_;   // the sweep's port and when it began, for its saved chart
     QDateTime swept_began_;
 };

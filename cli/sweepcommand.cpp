@@ -23,7 +23,8 @@ namespace rovi::cli {
 
 namespace {
 
-// Ctrl-C (or a TERM) asks the sweep to stop, so the power goes back first.
+// Ctrl-C, a TERM or a HUP (the terminal or SSH session closed) asks the
+// sweep to stop, so the power goes back first.
 volatile std::sig_atomic_t g_interrupted = 0;
 
 extern "C" void OnInterrupt(int)
@@ -38,11 +39,17 @@ public:
         g_interrupted = 0;
         old_int_ = std::signal(SIGINT, OnInterrupt);
         old_term_ = std::signal(SIGTERM, OnInterrupt);
+#ifdef SIGHUP
+        old_hup_ = std::signal(SIGHUP, OnInterrupt);
+#endif
     }
     ~InterruptWatch()
     {
         std::signal(SIGINT, old_int_);
         std::signal(SIGTERM, old_term_);
+#ifdef SIGHUP
+        std::signal(SIGHUP, old_hup_);
+#endif
     }
     InterruptWatch(const InterruptWatch &) = delete;
     InterruptWatch &operator=(const InterruptWatch &) = delete;
@@ -51,6 +58,7 @@ public:
 private:
     void (*old_int_)(int);
     void (*old_term_)(int);
+    void (*old_hup_)(int) = nullptr;
 };
 
 std::string Rate(double rate)

@@ -88,42 +88,46 @@ std::vector<pid_t> ChildrenOf(pid_t parent)
 } // namespace
 
 // rovi-tool --demo: connected to a simulated reader of its own, in a
-// scratch folder; when it is told to end, neither is left behind.
+// scratch folder; when it is told to end (a logout's TERM, a closed
+// terminal's HUP), neither is left behind.
 TEST(DemoOption, ConnectsToItsOwnSimulatedReaderAndLeavesNothingBehind)
 {
-    QProcess tool;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    tool.setProcessEnvironment(env);
-    tool.start(QStringLiteral(ROVI_TOOL_PATH), {"--demo"});
-    ASSERT_TRUE(tool.waitForStarted());
-    const std::string prefix = "rovi-tool: simulated reader on ";
-    std::string said;
-    std::size_t at = std::string::npos;
-    ASSERT_TRUE(test::WaitUntil([&] {
-        said += tool.readAllStandardError().toStdString();
-        at = said.find(prefix);
-        return at != std::string::npos && said.find('\n', at) != std::string::npos;
-    }, 10000)) << said;
-    const std::size_t from = at + prefix.size();
-    const std::string port = said.substr(from, said.find('\n', from) - from);
-    const pid_t pid = static_cast<pid_t>(tool.processId());
-    // Connected: the tool holds the reader's terminal.
-    ASSERT_TRUE(test::WaitUntil([&] {
-        const auto holders = HoldersOf(port);
-        return std::any_of(holders.begin(), holders.end(), [&](const PortHolder &h) { return h.pid == pid; });
-    }, 10000));
-    const std::vector<pid_t> children = ChildrenOf(pid);
-    ASSERT_EQ(children.size(), 1u); // the simulated reader
-    const std::filesystem::path scratch = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/cwd");
-    EXPECT_TRUE(std::filesystem::exists(scratch / "set.ini"));
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        tool.setProcessEnvironment(env);
+        tool.start(QStringLiteral(ROVI_TOOL_PATH), {"--demo"});
+        ASSERT_TRUE(tool.waitForStarted());
+        const std::string prefix = "rovi-tool: simulated reader on ";
+        std::string said;
+        std::size_t at = std::string::npos;
+        ASSERT_TRUE(test::WaitUntil([&] {
+            said += tool.readAllStandardError().toStdString();
+            at = said.find(prefix);
+            return at != std::string::npos && said.find('\n', at) != std::string::npos;
+        }, 10000)) << said;
+        const std::size_t from = at + prefix.size();
+        const std::string port = said.substr(from, said.find('\n', from) - from);
+        const pid_t pid = static_cast<pid_t>(tool.processId());
+        // Connected: the tool holds the reader's terminal.
+        ASSERT_TRUE(test::WaitUntil([&] {
+            const auto holders = HoldersOf(port);
+            return std::any_of(holders.begin(), holders.end(), [&](const PortHolder &h) { return h.pid == pid; });
+        }, 10000));
+        const std::vector<pid_t> children = ChildrenOf(pid);
+        ASSERT_EQ(children.size(), 1u); // the simulated reader
+        const std::filesystem::path scratch = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/cwd");
+        EXPECT_TRUE(std::filesystem::exists(scratch / "set.ini"));
 
-    ::kill(pid, SIGTERM); // as a logout would end it
-    ASSERT_TRUE(tool.waitForFinished(10000));
-    EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(tool.exitCode(), 0);
-    EXPECT_TRUE(test::WaitUntil([&] { return !std::filesystem::exists("/proc/" + std::to_string(children[0])); }, 5000));
-    EXPECT_FALSE(std::filesystem::exists(scratch));
+        ::kill(pid, signal); // as a logout, or a closed terminal, would end it
+        ASSERT_TRUE(tool.waitForFinished(10000));
+        EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(tool.exitCode(), 0);
+        EXPECT_TRUE(test::WaitUntil([&] { return !std::filesystem::exists("/proc/" + std::to_string(children[0])); }, 5000));
+        EXPECT_FALSE(std::filesystem::exists(scratch));
+    }
 }
 
 TEST(DemoOption, UnknownOptionsAreRefused)

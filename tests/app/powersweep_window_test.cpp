@@ -11,6 +11,7 @@
 #include "tests/support/messagerecorder.h"
 #include "tests/support/qtwait.h"
 #include "tests/support/readersim.h"
+#include "tests/support/window.h"
 #include "tests/support/tempdir.h"
 #include "ui/linechart.h"
 #include "ui/translation.h"
@@ -25,6 +26,9 @@
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 #include <memory>
 
@@ -201,27 +205,66 @@ TEST_F(SweepWindow, AReaderGoneIsSaidWithThePowerItHad)
     EXPECT_TRUE(window->Panel()->isEnabled());
 }
 
-TEST_F(SweepWindow, ClosingTheWindowWaitsForThePowerToGoBack)
+// However the port or the window is closed mid-sweep, and in whatever
+// order, the power goes back first and every request then takes effect; a
+// replay, which would close the port under the sweep, is not offered.
+TEST_F(SweepWindow, EveryWayOfClosingWaitsForThePowerToGoBackAndEachIsKept)
 {
-    QString said;
-    QObject::connect(&window->Sweeps().Sweep(), &PowerSweep::levelCounting, [&](int level) {
-        if (level == 12) {
-            window->close();
-            said = window->StatusText();
+    const auto close_box = [](MainWindow &w) { w.close(); };
+    const auto close_port = [](MainWindow &w) { test::MenuAction(w, "closePortAction")->trigger(); };
+    const struct {
+        const char *what;
+        std::vector<std::function<void(MainWindow &)>> requests;
+        bool window_closes;
+    } rows[] = {
+        {"the close box", {close_box}, true},
+        {"the close box, then 关闭串口", {close_box, close_port}, true},
+        {"关闭串口, then the close box", {close_port, close_box}, true},
+        {"关闭串口", {close_port}, false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        if (!window) {
+            window = std::make_unique<MainWindow>();
+            window->show();
+            ASSERT_TRUE(window->Link().IsOpen());
+            window->findChild<QTabWidget *>("pages")->setCurrentWidget(&page());
+            Spin("sweepFrom")->setValue(4);
+            Spin("sweepTo")->setValue(20);
+            Spin("sweepStep")->setValue(8);
+            Spin("sweepSeconds")->setValue(1);
+            Spin("sweepSettle")->setValue(150);
         }
-    });
-    Button("sweepStartButton")->click();
-    ASSERT_TRUE(test::WaitUntil([&] { return !window->isVisible(); }, 20000));
-    EXPECT_EQ(said, "正在把功率恢复为扫描前的级别，完成后关闭窗口…"); // while it waited
-    EXPECT_FALSE(window->Link().IsOpen());
-    window.reset();
-    // The reader, asked by a window of its own.
-    MainWindow again;
-    again.show();
-    ASSERT_TRUE(again.Link().IsOpen());
-    test::PanelControls c(&again);
-    c.queryButton->click();
-    ASSERT_TRUE(test::WaitUntil([&] { return !c.Mirror(Field::power)->text().isEmpty(); }));
-    EXPECT_EQ(c.Mirror(Field::power)->text(), "20");
-    again.close();
+        QString said;
+        bool replay_offered = true;
+        QObject::connect(&window->Sweeps().Sweep(), &PowerSweep::levelCounting, window.get(), [&](int level) {
+            if (level != 12)
+                return;
+            replay_offered = test::MenuAction(*window, "replayAction")->isEnabled();
+            for (const auto &request : row.requests)
+                request(*window);
+            said = window->StatusText();
+        });
+        Button("sweepStartButton")->click();
+        ASSERT_TRUE(test::WaitUntil([&] { return !window->Sweeps().Running() && !window->Link().IsOpen(); }, 20000));
+        EXPECT_FALSE(replay_offered);
+        if (row.window_closes) {
+            ASSERT_TRUE(test::WaitUntil([&] { return !window->isVisible(); }));
+            EXPECT_EQ(said, "正在把功率恢复为扫描前的级别，完成后关闭窗口…") << "while it waited";
+        } else {
+            test::Pump(300);
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_TRUE(window->StatusText().endsWith("已关闭")) << window->StatusText().toStdString();
+        }
+        window.reset();
+        // The reader, asked by a window of its own.
+        MainWindow again;
+        again.show();
+        ASSERT_TRUE(again.Link().IsOpen());
+        test::PanelControls c(&again);
+        c.queryButton->click();
+        ASSERT_TRUE(test::WaitUntil([&] { return !c.Mirror(Field::power)->text().isEmpty(); }));
+        EXPECT_EQ(c.Mirror(Field::power)->text(), "20");
+        again.close();
+    }
 }

@@ -331,21 +331,26 @@ TEST_F(CliSweep, AdvisesTheGateLevelAndSetsThePowerBack)
     EXPECT_TRUE(json["restored"].toBool());
 }
 
-TEST_F(CliSweep, CtrlCStopsItAndThePowerGoesBackFirst)
+// Ctrl-C, a kill and a closed terminal (SSH gone) all stop it the same way.
+TEST_F(CliSweep, ASignalStopsItAndThePowerGoesBackFirst)
 {
-    QProcess cli;
-    cli.start(QStringLiteral(ROVI_CLI_PATH), On(sim, gate));
-    // Its standard error gathered: a line may come in two reads.
-    QByteArray said;
-    ASSERT_TRUE(WaitUntil([&] { return said.append(cli.readAllStandardError()).contains("level 4 counted"); }, 10000))
-        << said.toStdString();
-    ::kill(static_cast<pid_t>(cli.processId()), SIGINT);
-    ASSERT_TRUE(cli.waitForFinished(5000));
-    const std::string err = said.append(cli.readAllStandardError()).toStdString();
-    EXPECT_EQ(cli.exitCode(), 1) << err;
-    EXPECT_NE(err.find("power set back to software control, level 3"), std::string::npos) << err;
-    EXPECT_NE(err.find("interrupted"), std::string::npos) << err;
-    EXPECT_EQ(PowerNow(), "software:3");
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        QProcess cli;
+        cli.start(QStringLiteral(ROVI_CLI_PATH), On(sim, gate));
+        // Its standard error gathered: a line may come in two reads.
+        QByteArray said;
+        ASSERT_TRUE(WaitUntil([&] { return said.append(cli.readAllStandardError()).contains("level 4 counted"); }, 10000))
+            << said.toStdString();
+        ::kill(static_cast<pid_t>(cli.processId()), signal);
+        ASSERT_TRUE(cli.waitForFinished(5000));
+        const std::string err = said.append(cli.readAllStandardError()).toStdString();
+        EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit) << err;
+        EXPECT_EQ(cli.exitCode(), 1) << err;
+        EXPECT_NE(err.find("power set back to software control, level 3"), std::string::npos) << err;
+        EXPECT_NE(err.find("interrupted"), std::string::npos) << err;
+        EXPECT_EQ(PowerNow(), "software:3");
+    }
 }
 
 TEST(CliProvision, ConfiguresTwoReadersInARowWithConsecutiveIds)
