@@ -260,6 +260,10 @@ bool BatchSetupDialog::Start()
 {
     if (Running())
         return true;
+    if (const QString busy = port_busy_ ? port_busy_() : QString(); !busy.isEmpty()) {
+        Warn(this, busy);
+        return false;
+    }
     QString why;
     if (!LoadFields(&why)) {
         Warn(this, why);

@@ -43,9 +43,12 @@ public:
     // The port and line the batch runs on, as the window's port settings
     // name them; taken at the next 开始.
     void SetPortSettings(const settings::PortSettings &settings) { port_settings_ = settings; }
+    // Why the window cannot lend its port now (empty: it can); 开始 says it
+    // and starts nothing.
+    void SetPortBusy(std::function<QString()> why) { port_busy_ = std::move(why); }
 
-    // 开始: false, said in a message box, when the profile or the record
-    // cannot be used (nothing is sent then). A rate in the settings that is
+    // 开始: false, said in a message box, when the window's port is busy or
+    // the profile or the record cannot be used (nothing is sent then). A rate in the settings that is
     // no number throws the conversion error, before the port is asked for.
     bool Start();
     // 停止: the reader being set is left, the window's port as it was.
@@ -92,6 +95,7 @@ private:
 
     const panel::ParamPanel &panel_;
     settings::PortSettings port_settings_;
+    std::function<QString()> port_busy_;
     BatchSetup batch_;
     std::vector<FieldValue> fields_; // the profile's, without the ID
     StatusText unplug_text_;         // what the last reader's result says while waiting for the next

@@ -643,6 +643,10 @@ void MainWindow::ShowBatchSetup()
         connect(batch_, &BatchSetupDialog::portNeeded, this, &MainWindow::LendPort);
         connect(batch_, &BatchSetupDialog::portReleased, this, Guarded(this, [this] { TakePortBack(); }));
         batch_->SetPortSettings(port_settings_);
+        // A sweep keeps the port until the power is back.
+        batch_->SetPortBusy([this] {
+            return sweeps_->Running() ? tr("功率扫描正在使用串口：先停止扫描，功率恢复后再开始批量设置。") : QString();
+        });
     }
     batch_->show();
     batch_->raise();

@@ -46,6 +46,7 @@ void PowerSweep::Start(const Plan &plan)
     table_ = SweepTable();
     outcome_ = Outcome();
     next_ = 0;
+    stopping_ = false;
     step_ = Step::Query;
     setup_.StartQuery(plan_.timeout_ms);
 }
@@ -63,6 +64,10 @@ void PowerSweep::OnSetup(const ReaderSetup::Outcome &o)
         return; // the link's hungUp ends the sweep
     switch (step_) {
     case Step::Query:
+        if (stopping_) { // stopped while the query was out: nothing was changed
+            outcome_.end = End::Stopped;
+            return Finish();
+        }
         if (o.result != ReaderSetup::Result::Done || !o.report) {
             outcome_.end = End::Failed;
             outcome_.failure = o;
@@ -72,6 +77,8 @@ void PowerSweep::OnSetup(const ReaderSetup::Outcome &o)
         outcome_.reader_id = FieldBytesOf(*o.report)[static_cast<std::size_t>(Field::id_addr)];
         return SetLevel();
     case Step::Set:
+        if (stopping_) // the level's own answer (or its time-out) came: now the power goes back
+            return Restore(End::Stopped);
         if (o.result != ReaderSetup::Result::Done) {
             outcome_.failure = o;
             return Restore(End::Failed);
@@ -116,13 +123,14 @@ void PowerSweep::Stop()
 {
     if (!Running() || step_ == Step::Restore)
         return;
-    timer_->stop();
-    setup_.Stop();
-    EndCounting();
-    if (step_ == Step::Query) {
-        outcome_.end = End::Stopped;
-        return Finish(); // nothing was changed
+    if (step_ == Step::Query || step_ == Step::Set) {
+        // A frame is out: its answer is waited for (at most its time-out),
+        // so a late one is never taken for the restore's.
+        stopping_ = true;
+        return;
     }
+    timer_->stop(); // settling or counting: nothing is out
+    EndCounting();
     Restore(End::Stopped);
 }
 

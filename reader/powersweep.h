@@ -57,7 +57,9 @@ public:
     // Begins with the query; `plan.levels` must not be empty.
     void Start(const Plan &plan);
     // Ends the sweep: counting stops and the power byte goes back; the
-    // outcome follows (at once when nothing was changed yet).
+    // outcome follows. With the query or a level's set out, its answer (or
+    // its time-out) is waited for first, so no late answer is taken for the
+    // restore's; with nothing changed yet, nothing is set back.
     void Stop();
     bool Running() const { return step_ != Step::Idle; }
     // What was counted so far (the level being counted last while counting).
@@ -95,6 +97,7 @@ private:
     SweepTable table_;
     QElapsedTimer counted_;
     Outcome outcome_;
+    bool stopping_ = false; // Stop came while a frame was out
 };
 
 } // namespace rovi

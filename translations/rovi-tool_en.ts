@@ -1036,6 +1036,10 @@ The port does not exist or is in use</translation>
         <source>尽快</source>
         <translation>As fast as possible</translation>
     </message>
+    <message>
+        <source>功率扫描正在使用串口：先停止扫描，功率恢复后再开始批量设置。</source>
+        <translation>A power sweep is using the port: stop the sweep, and start the batch once the power is back.</translation>
+    </message>
 </context>
 <context>
     <name>rovi::ReaderConsole</name>

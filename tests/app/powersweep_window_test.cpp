@@ -3,6 +3,7 @@
 // advice, its replies kept from the panel, and the power byte set back
 // however the sweep ends (finished, stopped, reader gone, window closed).
 #include "app/mainwindow.h"
+#include "app/batchsetupdialog.h"
 #include "app/sweepcontroller.h"
 #include "panel/powersweeppage.h"
 #include "panel/trafficmonitor.h"
@@ -24,6 +25,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -267,4 +269,45 @@ TEST_F(SweepWindow, EveryWayOfClosingWaitsForThePowerToGoBackAndEachIsKept)
         EXPECT_EQ(c.Mirror(Field::power)->text(), "20");
         again.close();
     }
+}
+
+// A batch dialog opened before the sweep cannot take the port from it: its
+// 开始 says why and starts nothing; the sweep ends as it would have.
+TEST_F(SweepWindow, ABatchOpenedBeforeTheSweepCannotTakeThePortFromIt)
+{
+    window->ShowBatchSetup();
+    auto *batch_start = window->BatchSetup()->findChild<QPushButton *>("startButton");
+    ASSERT_NE(batch_start, nullptr);
+    QObject::connect(&window->Sweeps().Sweep(), &PowerSweep::levelCounting, window.get(), [&](int level) {
+        if (level == 12)
+            batch_start->click();
+    });
+    Button("sweepStartButton")->click();
+    ASSERT_TRUE(WaitForEnd());
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_TRUE(recorder.messages[0].text.startsWith("功率扫描正在使用串口")) << recorder.messages[0].text.toStdString();
+    EXPECT_FALSE(window->BatchSetup()->Running());
+    EXPECT_TRUE(window->Link().IsOpen());
+    EXPECT_EQ(Status(), "扫描完成。 功率已恢复为原来的 软件控制 1 级。");
+}
+
+// 停止 while a level's set is out and its acknowledgement comes late: the
+// sweep waits for it, so it is never taken for the restore's and raises no
+// box; the power is back when the restore's own acknowledgement says so.
+TEST_F(SweepWindow, ALateAcknowledgementAfterStopIsNotTheRestoresAndRaisesNoBox)
+{
+    QObject::connect(&window->Sweeps().Sweep(), &PowerSweep::levelCounting, window.get(), [&](int level) {
+        if (level == 4)
+            sim.Command("late 400\n"); // the next reply: level 12's acknowledgement
+    });
+    QObject::connect(&window->Sweeps().Sweep(), &PowerSweep::levelSetting, window.get(), [&](int level) {
+        if (level == 12)
+            QTimer::singleShot(100, window.get(), [&] { Button("sweepStopButton")->click(); }); // the set is out
+    });
+    Button("sweepStartButton")->click();
+    ASSERT_TRUE(WaitForEnd());
+    test::Pump(1500); // past any reply still on its way
+    EXPECT_TRUE(recorder.messages.empty()) << recorder.messages[0].text.toStdString();
+    EXPECT_EQ(Status(), "扫描已停止。 功率已恢复为原来的 软件控制 1 级。");
+    EXPECT_EQ(PowerMirror(), "20");
 }
