@@ -2,6 +2,7 @@
 
 #include "readerconsole.h"
 
+#include "link/readpiece.h"
 #include "protocol/frametrace.h"
 #include "ui/messages.h"
 #include "ui/qtext.h"
@@ -19,7 +20,8 @@ CaptureController::CaptureController(Window window, ReaderConsole &console)
         emit capturingChanged(false);
         Warn(window_.widget, why);
     });
-    connect(&player_, &CaptureReplay::chunkSent, this, [this](const QByteArray &bytes) { console_.LogSent(ViewOf(bytes)); });
+    connect(&player_, &CaptureReplay::chunkSent, this,
+            [this](const QByteArray &bytes, qint64 sent_ns) { console_.LogSent(ViewOf(bytes), SteadyAt(sent_ns)); });
     connect(&player_, &CaptureReplay::bytesReceived, &console_, &ReaderConsole::HandleBytes);
     connect(&player_, &CaptureReplay::chunkReceived, &console_, &ReaderConsole::HandleChunk);
     connect(&player_, &CaptureReplay::progressed, this, [this] { ShowProgress(); });
@@ -125,14 +127,15 @@ void CaptureController::AskAndReplay()
 bool CaptureController::Replay(const QString &path, QString *why)
 {
     StopReplay();
-    if (!player_.Load(path, why))
-        return false;
+    // Asked before the file is taken: No leaves everything as it was.
     const std::size_t cards = window_.cards_listed ? window_.cards_listed() : 0;
     if (cards > 0 &&
         !AskYesNo(window_.widget, tr("回放会让读卡测试按现场的时钟重新开始，清除现在列出的 %1 张卡（可先导出）。开始回放吗？").arg(cards))) {
         why->clear();
         return false;
     }
+    if (!player_.Load(path, why))
+        return false;
     window_.close_port();
     replaying_ = QFileInfo(path).fileName();
     ShowProgress();

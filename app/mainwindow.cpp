@@ -107,6 +107,7 @@ MainWindow::MainWindow()
     const QSize first(ClientArea::kFirstSize.width(), ClientArea::kFirstSize.height() + menuBar()->sizeHint().height());
     setMinimumSize(first);
     resize(first);
+    opened_size_ = {first.width(), first.height(), false};
     CenterOnScreen();
 }
 
@@ -367,6 +368,9 @@ void MainWindow::RestoreWindowSize(const settings::WindowSize &kept)
     }
     if (kept.maximized)
         setWindowState(windowState() | Qt::WindowMaximized);
+    // As it opened (a kept size the screen could not hold is smaller):
+    // closing it so writes nothing.
+    opened_size_ = {width(), height(), kept.maximized};
 }
 
 void MainWindow::KeepWindowSize()
@@ -374,10 +378,7 @@ void MainWindow::KeepWindowSize()
     // A maximised window keeps the size it goes back to.
     const QSize normal = isMaximized() && normalGeometry().isValid() ? normalGeometry().size() : size();
     const settings::WindowSize now{normal.width(), normal.height(), isMaximized()};
-    settings::WindowSize kept = options_.window;
-    if (!kept.Kept()) // none kept yet: the window opened at its first size
-        kept = {minimumWidth(), minimumHeight(), kept.maximized};
-    if (now == kept)
+    if (now == opened_size_)
         return;
     options_.window = now;
     settings::SaveWindowSize(settings::kIniPath, now);
@@ -542,7 +543,7 @@ void MainWindow::UseFoundReader(const std::string &port, int rate, const Frame &
     settings::SavePortSettings(settings::kIniPath, port_settings_, port_settings_.autoConnect > 0);
     OpenPort();
     // The panel as a query's answer would fill it.
-    panel_->ApplyReport(report, {port});
+    panel_->ApplyReport(report, {port, false, std::nullopt});
 }
 
 void MainWindow::ShowPortDialog()

@@ -152,8 +152,9 @@ private:
     void CenterOnScreen();
     // The size the window was last closed at, and whether it was maximised.
     void RestoreWindowSize(const settings::WindowSize &kept);
-    // Writes the window's size to set.ini when it is not the one kept there.
+    // Writes the window's size to set.ini when it is not the one it opened at.
     void KeepWindowSize();
+    settings::WindowSize opened_size_;
 
     // 通讯设置: COM设置, 打开COM口, 关闭COM口, 搜索读卡器…, 断线自动重连 (checkable).
     QAction *portSettingsAction_;

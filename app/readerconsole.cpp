@@ -228,11 +228,11 @@ void ReaderConsole::SendData(const ByteString &bytes)
     link_.WriteAll(bytes); // a long raw send goes whole, in order
 }
 
-void ReaderConsole::LogSent(std::string_view frame)
+void ReaderConsole::LogSent(std::string_view frame, std::optional<std::chrono::steady_clock::time_point> when)
 {
     Log(ChunkLine(std::chrono::system_clock::now(), TrafficDirection::Sent, frame));
     parts_->Sent(frame);
-    Pass(true, frame, SteadyNow());
+    Pass(true, frame, when.value_or(SteadyNow()));
 }
 
 std::uint64_t ReaderConsole::BeginReplay(std::int64_t ms)
@@ -334,7 +334,7 @@ void ReaderConsole::HandleParts(std::span<const StreamPart> parts)
             i += run - 1;
             break;
         }
-        case PartKind::Report: panel_.ApplyReport(part.frame, {link_.PortName(), playing_back_}); break;
+        case PartKind::Report: panel_.ApplyReport(part.frame, {link_.PortName(), playing_back_, WallOf(part.when)}); break;
         case PartKind::Ack: {
             if (playing_back_)
                 break;

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -84,7 +85,8 @@ public:
         replay_ = replay;
         playing_back_ = replay != nullptr;
     }
-    void LogSent(std::string_view frame);
+    // A frame sent (by a sweep, or in a replay at its recorded time).
+    void LogSent(std::string_view frame, std::optional<std::chrono::steady_clock::time_point> when = std::nullopt);
     // A note line in both logs and the record file.
     void LogNote(const std::string &note);
     // A replay begins (its clock's origin at `ms`): the protocol view counts

@@ -111,6 +111,10 @@ void SweepController::Start()
 
 void SweepController::Apply(int level)
 {
+    if (!link_.IsOpen()) { // nothing would leave: said here, not as sent
+        page_.ShowStatus([] { return tr("串口未打开：先打开读卡器的串口"); });
+        return;
+    }
     // The panel's own set, with its 设置成功.
     panel_.ShowPower(SweepPowerByte(level));
     console_.SetField(Field::power);

@@ -110,11 +110,13 @@ const std::array<CommandInfo, 11> kCommands{{
      "  reader's settings, then sets software power at each level from L to L\n"
      "  (default 1 to 32, every N), waits MS ms (default 500) and counts the\n"
      "  card reads for S seconds (default 5). Prints one line a level (reads per\n"
-     "  second of each card) and the advice: the lowest level at which every\n"
-     "  --must card (default: every card seen) is read at least R times a\n"
-     "  second (default 1), no higher than the last level that read no\n"
-     "  --must-not card. The power byte read first is set back at the end and\n"
-     "  on Ctrl-C. Cards are named as the table shows them. Exit 0 with a\n"
+     "  second of each card) and the advice: the usable levels, from the lowest\n"
+     "  at which every --must card (default: every card seen) is read at least\n"
+     "  R times a second (default 1) to the last that read no --must-not card,\n"
+     "  and the advised level: the lowest of them whose swept level below reads\n"
+     "  every must card too (a step of margin), else the lowest. The power byte\n"
+     "  read first is set back at the end and on Ctrl-C, TERM or HUP. Cards are\n"
+     "  named as the table shows them. Exit 0 with a\n"
      "  level advised, 7 when no level reads the cards as asked.\n"
      "  example: rovi-cli -p /dev/ttyUSB0 sweep --to 20 --must 12345678 --must-not 87654321\n"},
 }};

@@ -108,13 +108,17 @@ void PrintAdvice(const SweepAdvice &advice, const SweepOptions &asked, std::ostr
     }
     if (advice.band)
         out << "usable levels: " << advice.band->first << " to " << advice.band->second << "\n";
-    if (advice.level)
-        out << "advised level: " << *advice.level << "\n"
-            << (advice.margin ? "margin: the level swept below it reads every card too"
-                              : "margin: none, no level of the band has a reading level below it")
-            << std::endl;
-    else
+    if (!advice.level) {
         out << "no level satisfies the cards asked for" << std::endl;
+        return;
+    }
+    out << "advised level: " << *advice.level << "\n"
+        << (advice.margin ? "margin: the level swept below it reads every must card too"
+                          : "margin: none, no level of the band has a reading level below it")
+        << "\n";
+    if (advice.NoMarginAbove())
+        out << "margin above: none, the level swept above it reads a must-not card\n";
+    out << std::flush;
 }
 
 // A card named on the command line as the table shows it, spaces and case
@@ -171,6 +175,7 @@ void PrintJson(const SweepTable &table, const SweepAdvice &advice, const SweepOp
                        {"usable_to", Level(advice.band ? std::optional(advice.band->second) : std::nullopt)},
                        {"advised", Level(advice.level)},
                        {"margin", advice.margin},
+                       {"margin_above", advice.level && !advice.NoMarginAbove()},
                        {"restored", outcome.restored}};
     if (outcome.original)
         result.insert("original_power", QString::fromStdString(PowerWords(*outcome.original)));

@@ -131,7 +131,7 @@ void CaptureReplay::PlayDue()
         const CaptureEntry &entry = entries_[index];
         const QByteArray bytes(entry.bytes.data(), static_cast<qsizetype>(entry.bytes.size()));
         if (entry.sent)
-            emit chunkSent(bytes);
+            emit chunkSent(bytes, SteadyNs(Recorded(entry.ms)));
         else
             PlayReceived(bytes, chunk_ends_[index], entry.ms);
         if (!clock_.isValid()) // stopped by a receiver

@@ -85,7 +85,8 @@ public:
     std::size_t BadLines() const { return bad_lines_; }
 
 signals:
-    void chunkSent(const QByteArray &bytes);
+    // What the tool sent, at its recorded time on the replay's clock (as SteadyNs).
+    void chunkSent(const QByteArray &bytes, qint64 sentNs);
     void chunkReceived(const QByteArray &bytes);
     // As SerialLink's: a received chunk's bytes, right before its chunkReceived.
     void bytesReceived(const QByteArray &bytes, qint64 readNs);

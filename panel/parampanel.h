@@ -12,6 +12,8 @@
 #include <QStringList>
 
 #include <array>
+#include <chrono>
+#include <optional>
 #include <string>
 
 class QCheckBox;
@@ -40,6 +42,7 @@ struct RuleOutcome;
 struct ReportSource {
     std::string port;
     bool replayed = false;
+    std::optional<std::chrono::system_clock::time_point> when; // none: now
 };
 
 class ParamPanel : public QGroupBox {
@@ -57,8 +60,9 @@ public:
     // (byte 0) keeps its controls and has its mirror emptied, so 全部设置
     // leaves it unchanged on the reader. `name` is the profile's file name.
     void ApplyProfile(const FieldBytes &fields, const std::string &name = {});
-    // The port open now (empty: none), whose reader the panel's values are
-    // compared with.
+    // The port opened now (empty: none), whose reader the panel's values are
+    // compared with: each call is another opening (another reader may be
+    // on the same port after it).
     void SetLinePort(const std::string &port);
     // Where the values came from, in a line of words (the panel shows it
     // below 查看参数, in fewer words).
@@ -129,6 +133,7 @@ private:
     // panel's own writes runs are the user's edits.
     ValuesOrigin origin_;
     std::string line_port_;
+    std::uint64_t line_opening_ = 0;
     bool writing_ = false;
     QLabel *originLabel_;
 };

@@ -4,10 +4,10 @@
 #include "parampanel.h"
 
 #include "base/convert.h"
+#include "base/localtime.h"
 #include "ui/qtext.h"
 
 #include <QCheckBox>
-#include <QDateTime>
 #include <QLabel>
 #include <QRadioButton>
 
@@ -53,11 +53,10 @@ private:
     bool was_;
 };
 
-// The time of day a value came, as the panel shows it.
+// The time of day a value came, to the second, as the panel shows it.
 QString ClockText(ValuesOrigin::Clock::time_point when)
 {
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count();
-    return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("HH:mm:ss"));
+    return ToQ(LocalClock(when).substr(0, 8));
 }
 
 } // namespace
@@ -84,10 +83,11 @@ void ParamPanel::ApplyReport(const Frame &report, const ReportSource &source)
         const Writing writing(writing_);
         ApplyFields(FieldBytesOf(report));
     }
+    const ValuesOrigin::Clock::time_point when = source.when.value_or(ValuesOrigin::Clock::now());
     if (source.replayed)
-        origin_.Replayed(ValuesOrigin::Clock::now());
+        origin_.Replayed(when);
     else
-        origin_.Reported(source.port, ValuesOrigin::Clock::now());
+        origin_.Reported(source.port, source.port == line_port_ ? line_opening_ : 0, when);
     ShowOrigin();
 }
 
@@ -107,6 +107,7 @@ void ParamPanel::ApplyProfile(const FieldBytes &fields, const std::string &name)
 void ParamPanel::SetLinePort(const std::string &port)
 {
     line_port_ = port;
+    ++line_opening_;
     ShowOrigin();
 }
 
@@ -118,7 +119,7 @@ QStringList ParamPanel::UnvouchedGroups() const
     for (std::size_t i = 0; i < kFieldCount; ++i)
         has_value[i] = !mirrors_[i]->text().isEmpty();
     QStringList names;
-    for (const Field field : origin_.Unvouched(line_port_, has_value))
+    for (const Field field : origin_.Unvouched(line_port_, line_opening_, has_value))
         names << GroupName(field);
     return names;
 }
@@ -137,8 +138,8 @@ QString ParamPanel::OriginWords() const
     }
     if (const int edited = origin_.EditedCount(); edited > 0)
         words += tr("，之后修改了 %1 项").arg(edited);
-    if (!line_port_.empty() && origin_.FromAnotherReader(line_port_))
-        words += tr("（不是当前串口 %1 上的读卡器的）").arg(ToQ(line_port_));
+    if (!line_port_.empty() && origin_.FromAnotherReader(line_port_, line_opening_))
+        words += tr("（不是串口 %1 这次打开后的读卡器报告的）").arg(ToQ(line_port_));
     return words;
 }
 
@@ -160,8 +161,8 @@ void ParamPanel::ShowOrigin()
     }
     if (const int edited = origin_.EditedCount(); edited > 0)
         lines << tr("已改 %1 项").arg(edited);
-    if (!line_port_.empty() && origin_.FromAnotherReader(line_port_))
-        lines << tr("非当前读卡器");
+    if (!line_port_.empty() && origin_.FromAnotherReader(line_port_, line_opening_))
+        lines << tr("非本次连接");
     originLabel_->setText(lines.join(QLatin1Char('\n')));
     originLabel_->setToolTip(OriginWords());
     originLabel_->setAccessibleName(OriginWords());

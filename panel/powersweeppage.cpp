@@ -342,6 +342,8 @@ void PowerSweepPage::ShowAdvice()
                     "换个角度或电池变弱时可能读不到）。")
                      .arg(*advice_.level)
                      .arg(who);
+    if (advice_.NoMarginAbove())
+        words << tr("它也是不读到“不能读到”的卡的最高级别：再高一个扫描级别就会读到。");
     advice_label_->setText(words.join(QLatin1Char(' ')));
 }
 

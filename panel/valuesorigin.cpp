@@ -5,10 +5,11 @@
 
 namespace rovi::panel {
 
-void ValuesOrigin::Reported(std::string port, Clock::time_point when)
+void ValuesOrigin::Reported(std::string port, std::uint64_t opening, Clock::time_point when)
 {
     from_ = From::Report;
     where_ = std::move(port);
+    opening_ = opening;
     when_ = when;
     edited_ = {};
 }
@@ -39,15 +40,16 @@ int ValuesOrigin::EditedCount() const
     return static_cast<int>(std::count(edited_.begin(), edited_.end(), true));
 }
 
-bool ValuesOrigin::FromAnotherReader(const std::string &port) const
+bool ValuesOrigin::FromAnotherReader(const std::string &port, std::uint64_t opening) const
 {
-    return from_ == From::Replay || (from_ == From::Report && where_ != port);
+    return from_ == From::Replay || (from_ == From::Report && (where_ != port || opening_ != opening));
 }
 
-std::vector<Field> ValuesOrigin::Unvouched(const std::string &port, const std::array<bool, kFieldCount> &has_value) const
+std::vector<Field> ValuesOrigin::Unvouched(const std::string &port, std::uint64_t opening,
+                                           const std::array<bool, kFieldCount> &has_value) const
 {
     std::vector<Field> fields;
-    if (!FromAnotherReader(port))
+    if (!FromAnotherReader(port, opening))
         return fields; // this reader's report, a profile the user chose, or what the user typed
     for (std::size_t i = 0; i < kFieldCount; ++i)
         if (has_value[i] && !edited_[i])

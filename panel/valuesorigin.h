@@ -5,12 +5,14 @@
 // nothing yet; and which fields the user has edited since. Before 全部设置
 // sends the values to the reader on the line now, it can tell which of them
 // that reader never reported and the user never edited: a report from
-// another port, or from a replay. Plain C++.
+// another port, from an earlier opening of this one (another reader may be
+// on it now), or from a replay. Plain C++.
 
 #include "protocol/frame.h"
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,8 +23,9 @@ public:
     enum class From { Nothing, Report, Replay, Profile };
     using Clock = std::chrono::system_clock;
 
-    // A reader on `port` reported every field at `when`.
-    void Reported(std::string port, Clock::time_point when);
+    // A reader on `port`, opened for the `opening`th time, reported every
+    // field at `when`.
+    void Reported(std::string port, std::uint64_t opening, Clock::time_point when);
     // A report played back from a capture, at `when`.
     void Replayed(Clock::time_point when);
     // A profile file (its name) was loaded: the user's own choice.
@@ -37,14 +40,17 @@ public:
     int EditedCount() const;
 
     // Of the fields that hold a value (`has_value`, by Field), those the
-    // reader on `port` never reported and the user never edited since.
-    std::vector<Field> Unvouched(const std::string &port, const std::array<bool, kFieldCount> &has_value) const;
-    // Whether values from a report are another reader's than the one on `port`.
-    bool FromAnotherReader(const std::string &port) const;
+    // reader on `port` in its `opening` never reported and the user never
+    // edited since.
+    std::vector<Field> Unvouched(const std::string &port, std::uint64_t opening,
+                                 const std::array<bool, kFieldCount> &has_value) const;
+    // Whether the values came from elsewhere than the reader on `port` in its `opening`.
+    bool FromAnotherReader(const std::string &port, std::uint64_t opening) const;
 
 private:
     From from_ = From::Nothing;
     std::string where_;
+    std::uint64_t opening_ = 0;
     Clock::time_point when_{};
     std::array<bool, kFieldCount> edited_{};
 };

@@ -3,6 +3,8 @@
 #include "netport.h"
 #include "portdevice.h"
 
+#include "base/texts.h"
+
 #include <algorithm>
 
 namespace rovi {
@@ -10,7 +12,9 @@ namespace rovi {
 std::string PortWords(const PortEntry &port)
 {
     std::vector<std::string> words;
-    for (const std::string *word : {&port.description, &port.maker, &port.serial_number})
+    const std::string description =
+        port.description == kBuiltInPortDescription ? Translated("PortInfo", "内置串口") : port.description;
+    for (const std::string *word : {&description, &port.maker, &port.serial_number})
         if (!word->empty() && std::find(words.begin(), words.end(), *word) == words.end())
             words.push_back(*word);
     std::string joined;

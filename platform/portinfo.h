@@ -27,6 +27,10 @@ struct PortEntry {
 enum class PortHolders { Find, Skip };
 std::vector<PortEntry> ListPorts(PortHolders holders = PortHolders::Find);
 
+// A built-in port's description, in words of no language (rovi-cli prints
+// it as it is); PortWords says it in the window's language.
+inline constexpr const char *kBuiltInPortDescription = "built-in serial port";
+
 // The words a person knows a port by: product, maker and serial number,
 // each once, joined by " · ".
 std::string PortWords(const PortEntry &port);

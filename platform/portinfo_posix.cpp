@@ -2,7 +2,6 @@
 #include "portinfo.h"
 
 #include "device.h"
-#include "base/texts.h"
 
 #include <dirent.h>
 #include <grp.h>
@@ -101,7 +100,7 @@ std::string UsbDeviceFile(const std::string &tty, const char *file)
 std::string DescriptionOf(const std::string &tty)
 {
     if (StartsWith(tty, "ttyS"))
-        return Translated("PortInfo", "内置串口");
+        return kBuiltInPortDescription;
     const std::string device = "/sys/class/tty/" + tty + "/device";
     // A USB interface's device folder sits below the USB device, which names its product.
     for (const char *up : {"/../product", "/../../product"}) {

@@ -60,10 +60,24 @@ TraceRow &FrameTrace::Add(TraceDirection direction, RowKind kind, std::string_vi
     return row;
 }
 
+void FrameTrace::LiveAgain()
+{
+    if (!replay_from_)
+        return;
+    replay_from_.reset();
+    // Their times are the replay's clock, which may run ahead of the line's.
+    for (const Waiting &w : waiting_)
+        Flag(w.number, RowProblem::NoReply);
+    waiting_.clear();
+}
+
 std::uint64_t FrameTrace::BeginReplay(std::int64_t ms)
 {
     replay_from_ = ms;
-    waiting_.clear(); // what the window sent waits no more for a recorded reply
+    // What the window sent before gets no recorded reply: not answered.
+    for (const Waiting &w : waiting_)
+        Flag(w.number, RowProblem::NoReply);
+    waiting_.clear();
     return next_number_;
 }
 
@@ -181,7 +195,6 @@ void FrameTrace::Clear()
     dropped_ = 0;
     waiting_.clear();
     changed_.clear();
-    replay_from_.reset();
 }
 
 // ---- Words ----
@@ -293,7 +306,7 @@ std::string Meaning(const TraceRow &row)
     case RowKind::AckOk: return Translated("FrameTrace", "设置成功");
     // The reader refuses with any result byte but 00; what each value means
     // is the reader's own.
-    case RowKind::AckFailed: return Filled(Translated("FrameTrace", "设置失败：读卡器拒绝 (结果字节 %1，非 00 即拒绝)"), {detail});
+    case RowKind::AckFailed: return Filled(Translated("FrameTrace", "设置失败：读卡器拒绝（结果字节 %1，00 以外均为拒绝）"), {detail});
     case RowKind::Card: return detail;
     case RowKind::Echo: return Translated("FrameTrace", "刚发送的命令的副本");
     case RowKind::Unknown:

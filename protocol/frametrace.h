@@ -91,14 +91,16 @@ public:
     // Time has passed: requests older than the time-out are flagged as not
     // answered.
     void Tick(std::int64_t ms);
-    // Empties the rows, numbers them from 1 again like their times from 0,
-    // and forgets the waiting requests.
+    // Empties the rows, numbers them from 1 again like their times from 0
+    // (a replay's from its start), and forgets the waiting requests.
     void Clear();
     // A replay begins at `ms`: the rows from here on count their times from
-    // it (the capture's own times), until LiveAgain. Returns the number the
-    // replay's first row will have.
+    // it (the capture's own times), until LiveAgain; Clear keeps it. Returns
+    // the number the replay's first row will have.
     std::uint64_t BeginReplay(std::int64_t ms);
-    void LiveAgain() { replay_from_.reset(); }
+    // The port is open again: rows count their times as before, and the
+    // replay's requests still waiting are not answered (flagged so).
+    void LiveAgain();
 
     // The ms of the first row since the trace began or was cleared (0 before one).
     std::int64_t StartMs() const { return start_ms_; }

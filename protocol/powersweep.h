@@ -90,6 +90,9 @@ struct SweepAdvice {
     // band's lowest.
     std::optional<int> level;
     bool margin = false;
+    // The advised level is the highest that reads no must-not card: the
+    // level swept above it reads one.
+    bool NoMarginAbove() const { return has_must_not && level && level == highest_quiet; }
 };
 
 SweepAdvice Recommend(const SweepTable &table, const SweepCards &cards, double min_rate);

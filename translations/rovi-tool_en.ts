@@ -193,7 +193,7 @@
         <translation>set OK</translation>
     </message>
     <message>
-        <source>设置失败：读卡器拒绝 (结果字节 %1，非 00 即拒绝)</source>
+        <source>设置失败：读卡器拒绝（结果字节 %1，00 以外均为拒绝）</source>
         <translation>set failed: the reader refused (result byte %1; anything but 00 is a refusal)</translation>
     </message>
     <message>
@@ -1561,10 +1561,6 @@ Set all anyway?</translation>
         <translation>, %1 edited since</translation>
     </message>
     <message>
-        <source>（不是当前串口 %1 上的读卡器的）</source>
-        <translation> (not the reader on the current port %1)</translation>
-    </message>
-    <message>
         <source>默认值</source>
         <translation>Defaults</translation>
     </message>
@@ -1585,8 +1581,12 @@ Set all anyway?</translation>
         <translation>%1 edited</translation>
     </message>
     <message>
-        <source>非当前读卡器</source>
-        <translation>Not this reader</translation>
+        <source>（不是串口 %1 这次打开后的读卡器报告的）</source>
+        <translation> (not reported since port %1 was opened this time)</translation>
+    </message>
+    <message>
+        <source>非本次连接</source>
+        <translation>Not this connection</translation>
     </message>
 </context>
 <context>
@@ -1795,6 +1795,10 @@ Set all anyway?</translation>
     <message>
         <source>无</source>
         <translation>none</translation>
+    </message>
+    <message>
+        <source>它也是不读到“不能读到”的卡的最高级别：再高一个扫描级别就会读到。</source>
+        <translation>It is also the highest level that reads no must-not card: the level swept above it reads one.</translation>
     </message>
 </context>
 <context>

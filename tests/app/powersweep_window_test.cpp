@@ -181,6 +181,14 @@ TEST_F(SweepWindow, ASweepShowsItsLevelsAdvisesAndLeavesThePanelAlone)
     EXPECT_TRUE(recorder.questions[0].text.contains("清除上次扫描"));
     EXPECT_FALSE(window->Sweeps().Sweep().Running());
     EXPECT_EQ(levels->rowCount(), 3);
+
+    // With the port closed, nothing is said to be sent.
+    window->ClosePort();
+    recorder.messages.clear();
+    Button("sweepApplyButton")->click();
+    EXPECT_EQ(status->text(), "串口未打开：先打开读卡器的串口");
+    test::Pump(1300); // past the reply time-out
+    EXPECT_TRUE(recorder.messages.empty()) << recorder.messages[0].text.toStdString();
 }
 
 TEST_F(SweepWindow, StoppedTheReaderGetsItsPowerBack)

@@ -139,7 +139,7 @@ TEST(ProtocolViewWindow, AScriptedSessionItsCaptureAndItsReplayGiveTheSameRows)
             }
         // In words, in the window's language.
         const TraceRow &failed = window.Protocol().Trace().Rows()[5];
-        EXPECT_EQ(Meaning(failed), "设置失败：读卡器拒绝 (结果字节 02，非 00 即拒绝)");
+        EXPECT_EQ(Meaning(failed), "设置失败：读卡器拒绝（结果字节 02，00 以外均为拒绝）");
         EXPECT_EQ(KindText(failed.kind), "应答失败");
         EXPECT_EQ(Meaning(window.Protocol().Trace().Rows()[1]).rfind("参数：id=1 wiegand=26", 0), 0u);
         EXPECT_TRUE(recorder.Texts().contains("设置失败"));

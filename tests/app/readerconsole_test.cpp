@@ -169,7 +169,7 @@ TEST_F(ConsoleFixture, AnotherReadersValuesAreSentOnlyWhenTheUserSaysSo)
     window.Link().StopPort();
     window.Link().SetPortName(other.SlavePath());
     window.Link().BeginPort(); // opened as the window opens it
-    ASSERT_TRUE(WaitUntil([&] { return origin->text().contains("非当前读卡器"); })) << origin->toolTip().toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return origin->text().contains("非本次连接"); })) << origin->toolTip().toStdString();
     c.setAllButton->click();
     ASSERT_EQ(recorder.questions.size(), 1u);
     EXPECT_TRUE(recorder.questions[0].text.contains("ID地址")) << recorder.questions[0].text.toStdString();
@@ -185,7 +185,7 @@ TEST_F(ConsoleFixture, AnotherReadersValuesAreSentOnlyWhenTheUserSaysSo)
     // Its own report: nothing to ask.
     other.Write("\xFE\xF1\x00\x07\x42\x01\x04\x20\x03\x45\xB6\xFF"s);
     ASSERT_TRUE(WaitUntil([&] { return c.idAddress->text() == "7"; }));
-    EXPECT_FALSE(origin->text().contains("非当前读卡器"));
+    EXPECT_FALSE(origin->text().contains("非本次连接"));
     c.setAllButton->click();
     EXPECT_EQ(recorder.questions.size(), 2u);
     EXPECT_EQ(HexLine(other.Read(12)), "FE F1 00 07 42 01 04 20 03 45 B6 FF");

@@ -156,6 +156,9 @@ TEST(MainWindow, ALargerWindowGivesItsRoomToThePagesAndLogsAndComesBackAtThatSiz
     // No larger than the screen it opens on (the offscreen screen is 800 wide).
     EXPECT_EQ(again.size(), grown.boundedTo(QGuiApplication::primaryScreen()->availableSize()));
     EXPECT_GT(again.height(), again.minimumHeight());
+    // Closed untouched on the smaller screen: the size kept stays the larger one.
+    again.close();
+    EXPECT_EQ(settings::LoadStoredSettings("set.ini").options.window.width, grown.width());
 }
 
 // Closing a window that was never resized writes nothing.

@@ -315,6 +315,7 @@ TEST_F(CliSweep, AdvisesTheGateLevelAndSetsThePowerBack)
     EXPECT_NE(r.out.find("highest level reading no must-not card: 12\n"), std::string::npos) << r.out;
     // 4 misses the second gate card: 12 has no reading level below it.
     EXPECT_NE(r.out.find("usable levels: 12 to 12\nadvised level: 12\nmargin: none"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("margin above: none, the level swept above it reads a must-not card\n"), std::string::npos) << r.out;
     EXPECT_NE(r.err.find("power set back to software control, level 3"), std::string::npos) << r.err;
     EXPECT_EQ(PowerNow(), "software:3");
 

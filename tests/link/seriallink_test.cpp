@@ -951,7 +951,7 @@ TEST(CaptureReplayReads, EachReadIsToldAndReadsCloseTogetherAreOneChunk)
         last_ns = ns;
     });
     QObject::connect(&replay, &CaptureReplay::chunkReceived, [&](const QByteArray &bytes) { heard.push_back("chunk " + bytes.toStdString()); });
-    QObject::connect(&replay, &CaptureReplay::chunkSent, [&](const QByteArray &bytes) { heard.push_back("sent " + bytes.toStdString()); });
+    QObject::connect(&replay, &CaptureReplay::chunkSent, [&](const QByteArray &bytes, qint64) { heard.push_back("sent " + bytes.toStdString()); });
     bool finished = false;
     QObject::connect(&replay, &CaptureReplay::finished, [&] { finished = true; });
     const qint64 start_ns = SteadyNowNs();
@@ -968,8 +968,10 @@ TEST(CaptureReplayReads, EachReadIsToldAndReadsCloseTogetherAreOneChunk)
 TEST(CaptureReplayReads, TenTimesAsFastKeepsTheChunksAndTheRecordedTimes)
 {
     CaptureReplay replay;
-    replay.SetEntries({{0, false, "ab"}, {50, false, "cd"}, {3000, false, "ef"}, {6000, false, "gh"}});
+    replay.SetEntries({{0, false, "ab"}, {50, false, "cd"}, {2990, true, "tx"}, {3000, false, "ef"}, {6000, false, "gh"}});
     replay.SetSpeed(10);
+    qint64 sent_ns = 0;
+    QObject::connect(&replay, &CaptureReplay::chunkSent, [&](const QByteArray &, qint64 ns) { sent_ns = ns; });
     std::vector<std::string> chunks;
     std::vector<qint64> read_ns;
     QObject::connect(&replay, &CaptureReplay::bytesReceived, [&](const QByteArray &, qint64 ns) { read_ns.push_back(ns); });
@@ -985,5 +987,6 @@ TEST(CaptureReplayReads, TenTimesAsFastKeepsTheChunksAndTheRecordedTimes)
     ASSERT_EQ(read_ns.size(), 4u);
     const qint64 origin = SteadyNs(replay.Origin());
     EXPECT_EQ(read_ns, (std::vector<qint64>{origin, origin + 50'000'000, origin + 3'000'000'000, origin + 6'000'000'000}));
+    EXPECT_EQ(sent_ns, origin + 2'990'000'000) << "what was sent, at its recorded time: before the reply after it";
     EXPECT_EQ(replay.RecordedNow(), 6000); // where it got to
 }

@@ -24,12 +24,12 @@ TEST(ValuesOrigin, ValuesNotFromThisReaderAndNotEditedAreUnvouched)
         std::size_t unvouched;
     } cases[] = {
         {"nothing yet: only what the user typed", [](ValuesOrigin &) {}, all, 0},
-        {"this port's report", [&](ValuesOrigin &o) { o.Reported("/dev/ttyUSB0", now); }, all, 0},
-        {"another port's report", [&](ValuesOrigin &o) { o.Reported("/dev/ttyUSB1", now); }, all, kFieldCount},
-        {"another port's, two fields shown", [&](ValuesOrigin &o) { o.Reported("/dev/ttyUSB1", now); }, id_and_power, 2},
+        {"this port's report", [&](ValuesOrigin &o) { o.Reported("/dev/ttyUSB0", 3, now); }, all, 0},
+        {"another port's report", [&](ValuesOrigin &o) { o.Reported("/dev/ttyUSB1", 3, now); }, all, kFieldCount},
+        {"another port's, two fields shown", [&](ValuesOrigin &o) { o.Reported("/dev/ttyUSB1", 3, now); }, id_and_power, 2},
         {"another port's, the ID edited since",
          [&](ValuesOrigin &o) {
-             o.Reported("/dev/ttyUSB1", now);
+             o.Reported("/dev/ttyUSB1", 3, now);
              o.Edited(Field::id_addr);
          },
          all, kFieldCount - 1},
@@ -38,22 +38,24 @@ TEST(ValuesOrigin, ValuesNotFromThisReaderAndNotEditedAreUnvouched)
          [&](ValuesOrigin &o) {
              o.Replayed(now);
              o.Edited(Field::power);
-             o.Reported("/dev/ttyUSB0", now);
+             o.Reported("/dev/ttyUSB0", 3, now);
          },
          all, 0},
         {"edits before a new report count no more",
          [&](ValuesOrigin &o) {
-             o.Reported("/dev/ttyUSB0", now);
+             o.Reported("/dev/ttyUSB0", 3, now);
              o.Edited(Field::power);
-             o.Reported("/dev/ttyUSB1", now);
+             o.Reported("/dev/ttyUSB1", 3, now);
          },
          all, kFieldCount},
         {"a profile the user chose", [](ValuesOrigin &o) { o.Loaded("gate.rovi"); }, all, 0},
+        {"this port's, an opening before (another reader may be on it now)",
+         [&](ValuesOrigin &o) { o.Reported("/dev/ttyUSB0", 2, now); }, all, kFieldCount},
     };
     for (const auto &c : cases) {
         ValuesOrigin origin;
         c.happened(origin);
-        EXPECT_EQ(origin.Unvouched("/dev/ttyUSB0", c.has_value).size(), c.unvouched) << c.what;
+        EXPECT_EQ(origin.Unvouched("/dev/ttyUSB0", 3, c.has_value).size(), c.unvouched) << c.what;
     }
 }
 
@@ -62,7 +64,7 @@ TEST(ValuesOrigin, SaysWhereTheValuesCameFromAndHowManyWereEdited)
     ValuesOrigin origin;
     EXPECT_EQ(origin.Source(), ValuesOrigin::From::Nothing);
     const auto when = ValuesOrigin::Clock::now();
-    origin.Reported("COM3", when);
+    origin.Reported("COM3", 1, when);
     origin.Edited(Field::baud);
     origin.Edited(Field::baud);
     origin.Edited(Field::power);
@@ -70,9 +72,10 @@ TEST(ValuesOrigin, SaysWhereTheValuesCameFromAndHowManyWereEdited)
     EXPECT_EQ(origin.Where(), "COM3");
     EXPECT_EQ(origin.When(), when);
     EXPECT_EQ(origin.EditedCount(), 2);
-    EXPECT_FALSE(origin.FromAnotherReader("COM3"));
-    EXPECT_TRUE(origin.FromAnotherReader("COM4"));
-    const std::vector<Field> left = origin.Unvouched("COM4", [] {
+    EXPECT_FALSE(origin.FromAnotherReader("COM3", 1));
+    EXPECT_TRUE(origin.FromAnotherReader("COM4", 1));
+    EXPECT_TRUE(origin.FromAnotherReader("COM3", 2));
+    const std::vector<Field> left = origin.Unvouched("COM4", 1, [] {
         std::array<bool, kFieldCount> a{};
         a.fill(true);
         return a;

@@ -161,7 +161,7 @@ TEST(FrameTrace, RowsInWords)
     EXPECT_EQ(Meaning(rows[0]), "读取全部参数");
     EXPECT_EQ(Meaning(rows[1]), "参数：id=5 wiegand=34 format=standard baud=9600 power=software:1 reread=3s send=5s");
     EXPECT_EQ(Meaning(rows[2]), "设置 id=5");
-    EXPECT_EQ(Meaning(rows[3]), "设置失败：读卡器拒绝 (结果字节 02，非 00 即拒绝)");
+    EXPECT_EQ(Meaning(rows[3]), "设置失败：读卡器拒绝（结果字节 02，00 以外均为拒绝）");
     EXPECT_EQ(Meaning(rows[4]), "恢复出厂设置");
     EXPECT_EQ(Meaning(rows[5]), "0123ABCD");
     EXPECT_EQ(Meaning(rows[6]), "3 字节");
@@ -177,4 +177,33 @@ TEST(FrameTrace, RowsInWords)
     EXPECT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF");
     EXPECT_NE(csv.find("\r\n3,200,发送,单项设置,设置 id=5,FE F1 00 05 00 00 00 00 00 00 05 FF,,\r\n"), std::string::npos) << csv;
     EXPECT_NE(csv.find("\r\n已丢弃 7 行较早的记录,,,,,,,\r\n"), std::string::npos) << csv;
+}
+
+// A replay's rows count their times from its start, 清空 or not; what waited
+// for a reply when it began, and what it left waiting when the port opens
+// again, was not answered.
+TEST(FrameTrace, AReplaysRowsCountFromItsStartAndWhatWaitsAcrossItIsNotAnswered)
+{
+    FrameTrace trace;
+    trace.Sent(kQuery, 1000); // live, just before the replay
+    EXPECT_EQ(trace.BeginReplay(50'000), 2u);
+    trace.Sent(kQuery, 50'120); // the replay's own, never answered in it
+    const auto time = [&](std::size_t row) { return TraceCell(trace.Rows()[row], TraceColumn::Time, trace.StartMs()); };
+    EXPECT_EQ(time(0), "0");
+    EXPECT_EQ(time(1), "120");
+    EXPECT_EQ(trace.Rows()[0].problem, RowProblem::NoReply);
+    EXPECT_EQ(trace.Rows()[1].problem, RowProblem::None);
+    trace.LiveAgain();
+    EXPECT_EQ(trace.Rows()[1].problem, RowProblem::NoReply);
+    trace.Clear();
+    trace.Sent(kQuery, 51'000); // live again: from the first row after 清空
+    trace.Sent(kQuery, 51'400);
+    EXPECT_EQ(time(1), "400");
+
+    FrameTrace replaying;
+    replaying.BeginReplay(10'000);
+    replaying.Sent(kQuery, 10'100);
+    replaying.Clear(); // 清空 during the replay: still the capture's times
+    replaying.Sent(kQuery, 10'900);
+    EXPECT_EQ(TraceCell(replaying.Rows()[0], TraceColumn::Time, replaying.StartMs()), "900");
 }

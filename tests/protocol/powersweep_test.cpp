@@ -105,6 +105,8 @@ TEST(Recommend, ASweepDownwardsOrWithStepsAdvisesTheSame)
     EXPECT_EQ(stepped.highest_quiet, 18);
     EXPECT_EQ(stepped.level, 18);
     EXPECT_TRUE(stepped.margin);
+    EXPECT_TRUE(stepped.NoMarginAbove()) << "20 reads the car park";
+    EXPECT_FALSE(Recommend(GateSweep(SweepLevels(1, 32, 1)), cards, 1.0).NoMarginAbove());
 }
 
 // Where no level of the band has a reading level below it, the band's

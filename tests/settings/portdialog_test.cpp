@@ -244,8 +244,6 @@ TEST_F(SettingsFixture, AStoredPortThatIsNoItemIsKeptNotLost)
     ExpectOpenFailure(recorder, "不存在");
 }
 
-// A port not in the list is typed into the box: it opens, and set.ini
-// keeps the name as typed; a typed path that cannot be opened says why.
 // What is typed into the port box stays as typed: an item it begins with
 // is offered, not written in after the cursor.
 TEST_F(SettingsFixture, TypingIntoThePortBoxInsertsNothing)
@@ -260,6 +258,8 @@ TEST_F(SettingsFixture, TypingIntoThePortBoxInsertsNothing)
     EXPECT_FALSE(dialog.portBox->lineEdit()->hasSelectedText());
 }
 
+// A port not in the list is typed into the box: it opens, and set.ini
+// keeps the name as typed; a typed path that cannot be opened says why.
 TEST_F(SettingsFixture, ATypedPortOpensAndIsSavedAsTyped)
 {
     MainWindow window;

@@ -1,6 +1,8 @@
 // The port list of the settings dialog with the devices a system reports:
 // COM names (Windows' registry) and device paths (Linux).
 #include "settings/portdialog.h"
+#include "platform/portinfo.h"
+#include "ui/translation.h"
 
 #include <QComboBox>
 
@@ -31,4 +33,17 @@ TEST(PortList, PresentComPortsAreDescribedInTheirFixedRows)
     EXPECT_EQ(ports.itemData(21, Qt::AccessibleDescriptionRole).toString(), "\\Device\\Serial1");
     EXPECT_EQ(ports.currentIndex(), 2); // the stored name, in any letter case
     PortDialog::SetDeviceLister(nullptr);
+}
+
+// A built-in port is described in the window's language; rovi-cli prints the
+// description as the platform gives it, in words of no language.
+TEST(PortList, ABuiltInPortIsSaidInTheWindowsLanguage)
+{
+    const PortEntry builtin{"/dev/ttyS0", "", kBuiltInPortDescription, {}, "", ""};
+    EXPECT_EQ(PortWords(builtin), "内置串口");
+    ASSERT_TRUE(UseLanguage(Language::English));
+    EXPECT_EQ(PortWords(builtin), "built-in serial port");
+    UseLanguage(Language::Chinese);
+    const PortEntry usb{"/dev/ttyUSB0", "", "FT232R USB UART", {}, "FTDI", "A1B2"};
+    EXPECT_EQ(PortWords(usb), "FT232R USB UART \xC2\xB7 FTDI \xC2\xB7 A1B2");
 }

@@ -75,6 +75,24 @@ TEST(CaptureScript, AFrameSentEarlyIsAnsweredAtOnceAndTheCardsKeepTheirTime)
     EXPECT_TRUE(script.Done());
 }
 
+// Heard early with nothing left to play before it: the cards after it still
+// come at their recorded times.
+TEST(CaptureScript, AFrameHeardEarlyWithNothingBeforeItLeavesTheCardsAfterItAtTheirTime)
+{
+    const Frame query = ComposeQuery();
+    std::vector<CaptureEntry> entries = {{0, false, "card0\r\n"},
+                                         {1000, true, std::string(query.begin(), query.end())},
+                                         {1010, false, kReport},
+                                         {1500, false, "card1500\r\n"},
+                                         {2000, false, "card2000\r\n"}};
+    const auto start = CaptureScript::Clock::now();
+    CaptureScript script(std::move(entries), true, start);
+    const auto played = Named(Played(script, start, {200}, 2200));
+    const std::vector<std::pair<std::string, long>> expected = {
+        {"card0", 0}, {"report", 210}, {"card1500", 1500}, {"card2000", 2000}};
+    EXPECT_EQ(played, expected);
+}
+
 TEST(CaptureScript, AFrameSentLateHoldsTheCardsAfterItsRecordedTime)
 {
     const auto start = CaptureScript::Clock::now();

@@ -24,7 +24,9 @@ void CaptureScript::Heard(Clock::time_point when)
     const std::size_t frame = next_sent_++;
     taken_[frame] = true;
     const std::int64_t frame_ms = entries_[frame].ms;
-    if (frame == next_) { // the timeline waited here: it goes on from now
+    // Heard after its recorded time, with the timeline waiting at it: the
+    // chunks after it follow from now. Heard early, they keep their time.
+    if (frame == next_ && when >= anchor_ + std::chrono::milliseconds(frame_ms - anchor_ms_)) {
         anchor_ = when;
         anchor_ms_ = frame_ms;
     }
