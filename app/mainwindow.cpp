@@ -500,7 +500,8 @@ bool MainWindow::Reconnecting() const
 
 void MainWindow::LendPort()
 {
-    lent_from_ = link_.IsOpen() ? PortUse::Open : reconnector_->Watching() ? PortUse::Watched : PortUse::Idle;
+    const bool users_open = link_.IsOpen() || (link_.Connecting() && !reconnector_->Trying());
+    lent_from_ = users_open ? PortUse::Open : reconnector_->Watching() ? PortUse::Watched : PortUse::Idle;
     reconnector_->Stop();
     ClosePort();
 }
@@ -564,11 +565,12 @@ void MainWindow::ClosePortClicked()
 {
     if (sweeps_->Running()) // the power byte goes back first
         return sweeps_->StopThen([this] { RunHandler(this, [this] { ClosePortClicked(); }); });
-    const bool was_in_use = link_.IsOpen() || reconnector_->Watching();
+    const bool was_in_use = link_.IsOpen() || link_.Connecting() || reconnector_->Watching();
+    const std::string port = link_.Connecting() ? link_.PortName() : opened_port_; // one being connected to has not opened
     reconnector_->Stop(); // closed by hand: no reconnecting
     ClosePort();
     if (was_in_use)
-        ShowStatus([port = ToQ(opened_port_)] { return tr("串口:%1 已关闭").arg(port); });
+        ShowStatus([port = ToQ(port)] { return tr("串口:%1 已关闭").arg(port); });
 }
 
 void MainWindow::SaveSwitch(const settings::IniKey &key, bool on)
@@ -579,8 +581,16 @@ void MainWindow::SaveSwitch(const settings::IniKey &key, bool on)
 void MainWindow::SetReconnect(bool on)
 {
     options_.reconnect = on;
-    if (!on)
+    if (!on) {
+        // A try under way is given up too: no box for it, no port opening
+        // after reconnecting was turned off.
+        const bool trying = reconnector_->Trying() && link_.Connecting();
         reconnector_->Stop();
+        if (trying) {
+            ClosePort();
+            ShowStatus([port = ToQ(link_.PortName())] { return tr("串口:%1 已断开").arg(port); });
+        }
+    }
     SaveSwitch(settings::kKeyReconnect, on);
 }
 

@@ -108,6 +108,13 @@ public:
     void ClosePortClicked(); // close
     void ShowAbout();   // about box
     void SetReconnect(bool on);
+    // The port lent to a batch or the search, which open it themselves:
+    // closed, and not watched for while lent; how it was in use before (a
+    // connection under way counts as open) is kept.
+    void LendPort();
+    // The port back: opened again when it was open, watched for again when
+    // it was watched for.
+    void TakePortBack();
     void SaveLogAs();
     void SaveProfile(); // 保存参数…: a file dialog, then SaveProfileTo
     void LoadProfile(); // 载入参数…: a file dialog, then LoadProfileFile
@@ -142,12 +149,6 @@ private:
     // A try of the reconnect watch's goes on watching; the user's is said in a box.
     void OnOpenFailed(int error);
     void SaveSwitch(const settings::IniKey &key, bool on);
-    // The port lent to a batch, which opens it reader after reader: closed,
-    // and not watched for while lent; how it was in use before is kept.
-    void LendPort();
-    // The port back from a batch: opened again when it was open, watched
-    // for again when it was watched for.
-    void TakePortBack();
     QWidget *BuildClient();
     void CenterOnScreen();
     // The size the window was last closed at, and whether it was maximised.

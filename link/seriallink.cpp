@@ -25,6 +25,7 @@ SerialLink::~SerialLink()
 void SerialLink::BeginPort()
 {
     if (!LooksLikeNetPort(port_name_) || IsOpen()) {
+        connector_.reset(); // a connection under way to a server is given up for the device
         try {
             StartPort();
         } catch (const SerialError &e) {

@@ -262,3 +262,57 @@ TEST(DeviceServerWindow, TheBatchWaitingOnAServerThatDoesNotAnswerNeverStallsThe
     batch->Stop();
     EXPECT_FALSE(batch->Running());
 }
+
+// A connection under way to a server that does not take it (its queue is
+// full) is the port in use: 关闭串口 says it closed, a lend takes it for an
+// open port and opens it again after, turning reconnecting off gives a try
+// up. No box follows any of them.
+TEST(DeviceServerWindow, AConnectionUnderWayCountsAsThePortInUse)
+{
+    test::TempDir dir;
+    test::MessageRecorder recorder;
+    UnansweringServer server;
+    server.StopAnswering(); // from the start: every connection waits
+    MainWindow window;
+    window.SetReconnect(false);
+    test::UsePort(window, server.Url());
+    const QString closed = QString::fromStdString("串口:" + server.Url() + " 已关闭");
+
+    window.OpenPort();
+    ASSERT_TRUE(window.Link().Connecting());
+    window.ClosePortClicked();
+    EXPECT_FALSE(window.Link().Connecting());
+    EXPECT_EQ(window.StatusText(), closed);
+
+    window.OpenPort();
+    ASSERT_TRUE(window.Link().Connecting());
+    window.LendPort();
+    EXPECT_FALSE(window.Link().Connecting());
+    window.TakePortBack();
+    EXPECT_TRUE(window.Link().Connecting()) << "the user's open, redone";
+    window.ClosePortClicked();
+    test::Pump(1500); // past the connection's time-out
+    EXPECT_TRUE(recorder.messages.empty()) << recorder.Texts().join('\n').toStdString();
+}
+
+TEST(DeviceServerWindow, ReconnectingTurnedOffGivesUpTheTryUnderWay)
+{
+    test::TempDir dir;
+    test::MessageRecorder recorder;
+    UnansweringServer server;
+    settings::PortSettings s;
+    s.port = server.Url();
+    settings::SavePortSettings(settings::kIniPath, s, true);
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(server.Accept());
+    ASSERT_TRUE(test::WaitUntil([&] { return window.Link().IsOpen(); }));
+    server.StopAnswering();
+    ASSERT_TRUE(test::WaitUntil([&] { return window.Link().Connecting(); }, 8000)) << "a reconnect try, waiting";
+    window.SetReconnect(false);
+    EXPECT_FALSE(window.Link().Connecting());
+    EXPECT_EQ(window.StatusText(), QString::fromStdString("串口:" + server.Url() + " 已断开"));
+    test::Pump(1500); // past the try's time-out
+    EXPECT_FALSE(window.Link().IsOpen());
+    EXPECT_TRUE(recorder.messages.empty()) << recorder.Texts().join('\n').toStdString();
+}

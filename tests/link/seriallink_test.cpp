@@ -990,3 +990,31 @@ TEST(CaptureReplayReads, TenTimesAsFastKeepsTheChunksAndTheRecordedTimes)
     EXPECT_EQ(sent_ns, origin + 2'990'000'000) << "what was sent, at its recorded time: before the reply after it";
     EXPECT_EQ(replay.RecordedNow(), 6000); // where it got to
 }
+
+// A device opened while a connection to a server is still under way gives
+// that connection up: one back end at a time, and nothing of the server's.
+TEST(SerialLinkBackEnds, ADeviceOpenedWhileAServerConnectsGivesTheConnectionUp)
+{
+    sockaddr_in address{};
+    const int listener = ListenOnLoopback(0, address); // a queue of one …
+    const int filler = socket(AF_INET, SOCK_STREAM, 0);
+    ::connect(filler, reinterpret_cast<const sockaddr *>(&address), sizeof address); // … taken
+    SerialLink link;
+    int opened = 0, failed = 0;
+    QObject::connect(&link, &SerialLink::opened, [&] { ++opened; });
+    QObject::connect(&link, &SerialLink::openFailed, [&] { ++failed; });
+    link.SetPortName("tcp://127.0.0.1:" + std::to_string(ntohs(address.sin_port)));
+    link.BeginPort();
+    ASSERT_TRUE(link.Connecting());
+    Pty pty;
+    link.SetPortName(pty.SlavePath());
+    link.BeginPort();
+    EXPECT_FALSE(link.Connecting());
+    EXPECT_TRUE(link.IsOpen());
+    Pump(1500); // past the connection's time-out
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(failed, 0);
+    link.StopPort();
+    ::close(filler);
+    ::close(listener);
+}
