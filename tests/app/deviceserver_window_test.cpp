@@ -46,7 +46,7 @@ QString Mirrors(MainWindow &window)
 }
 
 // set.ini naming the server as typed, with auto-connect on.
-void ConnectAtStart(const test::Ser2Net &server)
+template <class Server> void ConnectAtStart(const Server &server)
 {
     settings::PortSettings s;
     s.port = server.Url();
@@ -191,6 +191,16 @@ private:
     sockaddr_in address_{};
 };
 
+// The window opens the server's connection at start; then the server hangs
+// up and takes no connection any more.
+void OpenThenStopAnswering(UnansweringServer &server, MainWindow &window)
+{
+    window.show();
+    ASSERT_TRUE(server.Accept());
+    ASSERT_TRUE(test::WaitUntil([&] { return window.Link().IsOpen(); }));
+    server.StopAnswering();
+}
+
 // The longest the event loop went without running over `ms`, measured by a
 // 10 ms timer of the loop's own.
 qint64 LongestStall(int ms)
@@ -222,14 +232,9 @@ TEST(DeviceServerWindow, TheWindowNeverWaitsOnAServerThatStopsAnswering)
     test::TempDir dir;
     test::MessageRecorder recorder;
     UnansweringServer server;
-    settings::PortSettings s;
-    s.port = server.Url();
-    settings::SavePortSettings(settings::kIniPath, s, true);
+    ConnectAtStart(server);
     MainWindow window;
-    window.show();
-    ASSERT_TRUE(server.Accept());
-    ASSERT_TRUE(test::WaitUntil([&] { return window.Link().IsOpen(); }));
-    server.StopAnswering();
+    OpenThenStopAnswering(server, window);
     ASSERT_TRUE(test::WaitUntil([&] { return !window.Link().IsOpen(); }, 5000));
     const qint64 stall = LongestStall(4500);
     std::printf("longest stall of the window's loop while reconnecting: %lld ms\n", static_cast<long long>(stall));
@@ -300,14 +305,9 @@ TEST(DeviceServerWindow, ReconnectingTurnedOffGivesUpTheTryUnderWay)
     test::TempDir dir;
     test::MessageRecorder recorder;
     UnansweringServer server;
-    settings::PortSettings s;
-    s.port = server.Url();
-    settings::SavePortSettings(settings::kIniPath, s, true);
+    ConnectAtStart(server);
     MainWindow window;
-    window.show();
-    ASSERT_TRUE(server.Accept());
-    ASSERT_TRUE(test::WaitUntil([&] { return window.Link().IsOpen(); }));
-    server.StopAnswering();
+    OpenThenStopAnswering(server, window);
     ASSERT_TRUE(test::WaitUntil([&] { return window.Link().Connecting(); }, 8000)) << "a reconnect try, waiting";
     window.SetReconnect(false);
     EXPECT_FALSE(window.Link().Connecting());
