@@ -49,7 +49,8 @@ public:
 
 #ifndef _WIN32
 // SIGTERM, SIGINT and SIGHUP (a logout, kill, Ctrl+C in a terminal, the
-// terminal closed) end the program as its close box does, so the port is closed, the record flushed and a
+// terminal closed; not one the program was started to ignore, as by nohup)
+// end the program as its close box does, so the port is closed, the record flushed and a
 // demo's simulated reader stopped. The handler only writes a byte; the
 // event loop does the rest.
 int g_quit_pipe[2] = {-1, -1};
@@ -96,9 +97,13 @@ void QuitOnSignals(QWidget *window)
     action.sa_handler = OnQuitSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        // One ignored (nohup, a background job) stays ignored.
+        struct sigaction before {};
+        if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+            continue;
+        sigaction(signal, &action, nullptr);
+    }
 }
 #endif
 
@@ -201,5 +206,9 @@ int main(int argc, char *argv[])
 #endif
     if (!profile.empty())
         window.LoadProfileFile(QString::fromStdU16String(profile.u16string()));
+#ifndef _WIN32
+    if (g_quitting) // told to end while the profile's box was open
+        return 0;
+#endif
     return app.exec();
 }

@@ -508,6 +508,8 @@ void MainWindow::LendPort()
 
 void MainWindow::TakePortBack()
 {
+    if (link_.IsOpen() || link_.Connecting())
+        return; // opened meanwhile by hand (perhaps swept since): left as it is
     if (lent_from_ == PortUse::Open)
         OpenPort();
     else if (lent_from_ == PortUse::Watched && options_.reconnect)
@@ -521,7 +523,9 @@ void MainWindow::ShowReaderSearch()
         last_rate = rate;
     // A device server named in the settings is searched too.
     const QString server = LooksLikeNetPort(port_settings_.port) ? ToQ(port_settings_.port) : QString();
-    ReaderSearchDialog dialog(this, link_.IsOpen() ? ToQ(link_.PortName()) : QString(), last_rate, server);
+    // The window's port in use, open or being connected to.
+    const bool in_use = link_.IsOpen() || link_.Connecting();
+    ReaderSearchDialog dialog(this, in_use ? ToQ(link_.PortName()) : QString(), last_rate, server);
     connect(&dialog, &ReaderSearchDialog::useReader, this,
             [this](const QString &port, int rate, const Frame &report) {
                 RunHandler(this, [&] { UseFoundReader(ToStd(port), rate, report); });
@@ -566,7 +570,7 @@ void MainWindow::ClosePortClicked()
     if (sweeps_->Running()) // the power byte goes back first
         return sweeps_->StopThen([this] { RunHandler(this, [this] { ClosePortClicked(); }); });
     const bool was_in_use = link_.IsOpen() || link_.Connecting() || reconnector_->Watching();
-    const std::string port = link_.Connecting() ? link_.PortName() : opened_port_; // one being connected to has not opened
+    const std::string port = link_.IsOpen() ? opened_port_ : link_.PortName(); // being connected to, or watched for
     reconnector_->Stop(); // closed by hand: no reconnecting
     ClosePort();
     if (was_in_use)
@@ -585,11 +589,12 @@ void MainWindow::SetReconnect(bool on)
         // A try under way is given up too: no box for it, no port opening
         // after reconnecting was turned off.
         const bool trying = reconnector_->Trying() && link_.Connecting();
+        const bool watching = reconnector_->Watching();
         reconnector_->Stop();
-        if (trying) {
+        if (trying)
             ClosePort();
+        if (trying || watching) // no "…秒后再试" left promising a try
             ShowStatus([port = ToQ(link_.PortName())] { return tr("串口:%1 已断开").arg(port); });
-        }
     }
     SaveSwitch(settings::kKeyReconnect, on);
 }

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <csignal>
+#include <iterator>
 #include <iomanip>
 #include <ostream>
 #include <sstream>
@@ -37,18 +38,23 @@ public:
     InterruptWatch()
     {
         g_interrupted = 0;
-        old_int_ = std::signal(SIGINT, OnInterrupt);
-        old_term_ = std::signal(SIGTERM, OnInterrupt);
-#ifdef SIGHUP
-        old_hup_ = std::signal(SIGHUP, OnInterrupt);
+        for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+            old_[i] = std::signal(kSignals[i], OnInterrupt);
+            if (old_[i] == SIG_IGN) // ignored on purpose (nohup, a background job): stays so
+                std::signal(kSignals[i], SIG_IGN);
+        }
+#ifdef SIGPIPE
+        // A reader of the output gone (tee, an SSH session) must not end
+        // the sweep before the power is back: the writes just fail.
+        old_pipe_ = std::signal(SIGPIPE, SIG_IGN);
 #endif
     }
     ~InterruptWatch()
     {
-        std::signal(SIGINT, old_int_);
-        std::signal(SIGTERM, old_term_);
-#ifdef SIGHUP
-        std::signal(SIGHUP, old_hup_);
+        for (std::size_t i = 0; i < std::size(kSignals); ++i)
+            std::signal(kSignals[i], old_[i]);
+#ifdef SIGPIPE
+        std::signal(SIGPIPE, old_pipe_);
 #endif
     }
     InterruptWatch(const InterruptWatch &) = delete;
@@ -56,9 +62,15 @@ public:
     bool Interrupted() const { return g_interrupted != 0; }
 
 private:
-    void (*old_int_)(int);
-    void (*old_term_)(int);
-    void (*old_hup_)(int) = nullptr;
+#ifdef SIGHUP
+    static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+#else
+    static constexpr int kSignals[] = {SIGINT, SIGTERM};
+#endif
+    void (*old_[std::size(kSignals)])(int) = {};
+#ifdef SIGPIPE
+    void (*old_pipe_)(int) = nullptr;
+#endif
 };
 
 std::string Rate(double rate)

@@ -98,6 +98,8 @@ TEST(DemoOption, ConnectsToItsOwnSimulatedReaderAndLeavesNothingBehind)
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         tool.setProcessEnvironment(env);
+        // As a desktop or terminal starts it, whatever this test runs under (nohup).
+        tool.setChildProcessModifier([] { ::signal(SIGHUP, SIG_DFL); });
         tool.start(QStringLiteral(ROVI_TOOL_PATH), {"--demo"});
         ASSERT_TRUE(tool.waitForStarted());
         const std::string prefix = "rovi-tool: simulated reader on ";

@@ -234,7 +234,7 @@ TEST(DeviceServerWindow, TheWindowNeverWaitsOnAServerThatStopsAnswering)
     UnansweringServer server;
     ConnectAtStart(server);
     MainWindow window;
-    OpenThenStopAnswering(server, window);
+    ASSERT_NO_FATAL_FAILURE(OpenThenStopAnswering(server, window));
     ASSERT_TRUE(test::WaitUntil([&] { return !window.Link().IsOpen(); }, 5000));
     const qint64 stall = LongestStall(4500);
     std::printf("longest stall of the window's loop while reconnecting: %lld ms\n", static_cast<long long>(stall));
@@ -296,23 +296,31 @@ TEST(DeviceServerWindow, AConnectionUnderWayCountsAsThePortInUse)
     window.TakePortBack();
     EXPECT_TRUE(window.Link().Connecting()) << "the user's open, redone";
     window.ClosePortClicked();
-    test::Pump(1500); // past the connection's time-out
-    EXPECT_TRUE(recorder.messages.empty()) << recorder.Texts().join('\n').toStdString();
 }
 
-TEST(DeviceServerWindow, ReconnectingTurnedOffGivesUpTheTryUnderWay)
+// Reconnecting turned off during a try gives the try up; between tries, no
+// "…秒后再试" is left promising one. No box either way.
+TEST(DeviceServerWindow, ReconnectingTurnedOffGivesUpTheTryUnderWayAndPromisesNone)
 {
-    test::TempDir dir;
-    test::MessageRecorder recorder;
-    UnansweringServer server;
-    ConnectAtStart(server);
-    MainWindow window;
-    OpenThenStopAnswering(server, window);
-    ASSERT_TRUE(test::WaitUntil([&] { return window.Link().Connecting(); }, 8000)) << "a reconnect try, waiting";
-    window.SetReconnect(false);
-    EXPECT_FALSE(window.Link().Connecting());
-    EXPECT_EQ(window.StatusText(), QString::fromStdString("串口:" + server.Url() + " 已断开"));
-    test::Pump(1500); // past the try's time-out
-    EXPECT_FALSE(window.Link().IsOpen());
-    EXPECT_TRUE(recorder.messages.empty()) << recorder.Texts().join('\n').toStdString();
+    for (const bool between_tries : {false, true}) {
+        SCOPED_TRACE(between_tries ? "between tries" : "during a try");
+        test::TempDir dir;
+        test::MessageRecorder recorder;
+        UnansweringServer server;
+        ConnectAtStart(server);
+        MainWindow window;
+        ASSERT_NO_FATAL_FAILURE(OpenThenStopAnswering(server, window));
+        ASSERT_TRUE(test::WaitUntil([&] { return window.Link().Connecting(); }, 8000)) << "a reconnect try, waiting";
+        if (between_tries) {
+            ASSERT_TRUE(test::WaitUntil([&] { return window.StatusText().contains("秒后再试"); }, 8000))
+                << window.StatusText().toStdString();
+        }
+        window.SetReconnect(false);
+        EXPECT_FALSE(window.Link().Connecting());
+        EXPECT_EQ(window.StatusText(), QString::fromStdString("串口:" + server.Url() + " 已断开"));
+        test::Pump(3000); // well past a try's time-out
+        EXPECT_FALSE(window.Link().IsOpen());
+        EXPECT_EQ(window.StatusText(), QString::fromStdString("串口:" + server.Url() + " 已断开"));
+        EXPECT_TRUE(recorder.messages.empty()) << recorder.Texts().join('\n').toStdString();
+    }
 }

@@ -306,11 +306,11 @@ TEST_F(SweepWindow, ALateAcknowledgementAfterStopIsNotTheRestoresAndRaisesNoBox)
 {
     QObject::connect(&window->Sweeps().Sweep(), &PowerSweep::levelCounting, window.get(), [&](int level) {
         if (level == 4)
-            sim.Command("late 400\n"); // the next reply: level 12's acknowledgement
+            sim.Command("late 800\n"); // the next reply, level 12's acknowledgement: late, inside the time-out
     });
     QObject::connect(&window->Sweeps().Sweep(), &PowerSweep::levelSetting, window.get(), [&](int level) {
         if (level == 12)
-            QTimer::singleShot(100, window.get(), [&] { Button("sweepStopButton")->click(); }); // the set is out
+            QTimer::singleShot(100, window.get(), [&] { Button("sweepStopButton")->click(); }); // the set is out, 700 ms to its answer
     });
     Button("sweepStartButton")->click();
     ASSERT_TRUE(WaitForEnd());

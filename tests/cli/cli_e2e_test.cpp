@@ -338,6 +338,8 @@ TEST_F(CliSweep, ASignalStopsItAndThePowerGoesBackFirst)
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal);
         QProcess cli;
+        // As a terminal starts it, whatever this test runs under (nohup).
+        cli.setChildProcessModifier([] { std::signal(SIGHUP, SIG_DFL); });
         cli.start(QStringLiteral(ROVI_CLI_PATH), On(sim, gate));
         // Its standard error gathered: a line may come in two reads.
         QByteArray said;
