@@ -58,7 +58,7 @@ public:
     void Start(const Plan &plan);
     // Ends the sweep: counting stops and the power byte goes back; the
     // outcome follows. With the query or a level's set out, its answer (or
-    // its time-out) is waited for first, so no late answer is taken for the
+    // its time-out) is waited for first, so no answer late within it is taken for the
     // restore's; with nothing changed yet, nothing is set back.
     void Stop();
     bool Running() const { return step_ != Step::Idle; }
