@@ -30,7 +30,7 @@ void Reconnector::Watch(const std::string &port_name)
 {
     name_ = port_name;
     trying_ = false;
-    net_wait_ = std::chrono::seconds(0);
+    net_backoff_.Reset();
     timer_->setInterval(kPollMs);
     const auto delay = backoff_.DelayAfterHangup(HangupBackoff::Clock::now());
     if (delay.count() > 0) {
@@ -77,8 +77,7 @@ void Reconnector::Failed()
     if (!LooksLikeNetPort(name_) || !timer_->isActive())
         return; // a device: looked for again at the next poll
     // A server that does not answer: tried again later, and later each time.
-    net_wait_ = net_wait_.count() == 0 ? kFirstNetRetry : std::min(net_wait_ * 2, kLastNetRetry);
-    timer_->start(static_cast<int>(std::chrono::milliseconds(net_wait_).count()));
+    timer_->start(static_cast<int>(std::chrono::milliseconds(net_backoff_.Failed()).count()));
 }
 
 } // namespace rovi

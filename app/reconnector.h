@@ -10,6 +10,7 @@
 // 10 s.
 
 #include "base/recentevents.h"
+#include "base/retrybackoff.h"
 
 #include <QObject>
 
@@ -42,8 +43,6 @@ private:
 class Reconnector : public QObject {
 public:
     static constexpr int kPollMs = 300;
-    static constexpr std::chrono::seconds kFirstNetRetry{1};
-    static constexpr std::chrono::seconds kLastNetRetry{10};
 
     // try_open: starts opening the port; its outcome comes as Opened or Failed.
     Reconnector(QObject *parent, std::function<void()> try_open);
@@ -60,7 +59,7 @@ public:
     void Opened();
     void Failed();
     // After a device server did not answer: how long until the next try.
-    std::chrono::seconds NetRetryWait() const { return net_wait_; }
+    std::chrono::seconds NetRetryWait() const { return net_backoff_.Wait(); }
 
 private:
     void Poll();
@@ -71,7 +70,7 @@ private:
     std::string name_;
     std::function<void()> try_open_;
     bool trying_ = false;
-    std::chrono::seconds net_wait_{0}; // 0 until a server has not answered
+    RetryBackoff net_backoff_; // no wait until a server has not answered
 };
 
 } // namespace rovi

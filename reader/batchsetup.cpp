@@ -1,5 +1,6 @@
 #include "batchsetup.h"
 
+#include "platform/netport.h"
 #include "platform/portinfo.h"
 
 #include "base/appendfile.h"
@@ -52,6 +53,8 @@ bool BatchSetup::Start(Plan plan, std::string *why)
     next_id_ = plan_.firstId.value_or(0);
     done_ = 0;
     open_failures_ = 0;
+    net_backoff_.Reset();
+    next_net_try_ = {};
     SetState(State::WaitingForReader);
     poll_->start();
     // The first look once the caller is back in the event loop: the port's
@@ -119,6 +122,8 @@ void BatchSetup::Poll()
 {
     if (link_.Connecting())
         return; // a device server's connection under way: its outcome comes
+    if (state_ == State::WaitingForReader && std::chrono::steady_clock::now() < next_net_try_)
+        return; // a server that did not answer, left alone a while
     const bool present = PortPresent(plan_.port);
     if (state_ == State::WaitingForUnplug && !present)
         SetState(State::WaitingForReader);
@@ -140,6 +145,8 @@ void BatchSetup::OnOpened()
     if (state_ != State::WaitingForReader)
         return link_.StopPort();
     open_failures_ = 0;
+    net_backoff_.Reset();
+    next_net_try_ = {};
     SetState(State::Setting);
     setup_.Start(Values(), plan_.verify, plan_.timeoutMs);
 }
@@ -151,6 +158,8 @@ void BatchSetup::OnOpenFailed(int error, const QString &message)
     // There, but not yet to be opened (its permissions being set): the
     // next look tries again.
     ++open_failures_;
+    if (LooksLikeNetPort(plan_.port))
+        next_net_try_ = std::chrono::steady_clock::now() + net_backoff_.Failed();
     emit openFailing(open_failures_, message);
     if (plan_.openTries > 0 && open_failures_ >= plan_.openTries) {
         open_failures_ = 0;

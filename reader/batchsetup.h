@@ -13,12 +13,14 @@
 
 #include "readersetup.h"
 #include "link/seriallink.h"
+#include "base/retrybackoff.h"
 
 #include "protocol/fieldwords.h"
 
 #include <QDateTime>
 #include <QObject>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -125,6 +127,10 @@ private:
     int next_id_ = 0;
     int done_ = 0;
     int open_failures_ = 0; // opens of a present port failed in a row
+    // A device server that did not take the connection is tried again
+    // later each time (1 s, 2 s, … 10 s), not at every look.
+    RetryBackoff net_backoff_;
+    std::chrono::steady_clock::time_point next_net_try_{};
 };
 
 } // namespace rovi

@@ -324,3 +324,31 @@ TEST(DeviceServerWindow, ReconnectingTurnedOffGivesUpTheTryUnderWayAndPromisesNo
         EXPECT_TRUE(recorder.messages.empty()) << recorder.Texts().join('\n').toStdString();
     }
 }
+
+// A batch on a device server that refuses the connection tries again later
+// each time (1 s, then 2 s …), not at every look; the time between tries
+// is measured, not only the wait said.
+TEST(DeviceServerBatch, AServerThatRefusesIsTriedAgainLaterEachTime)
+{
+    sockaddr_in address{};
+    ::close(test::ListenOnLoopback(0, address)); // a port nothing listens on: refused at once
+    BatchSetup batch;
+    BatchSetup::Plan plan;
+    plan.port = "tcp://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    plan.fields = {{Field::power, 0x2B}};
+    std::vector<qint64> tries;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&batch, &BatchSetup::openFailing, [&](int, const QString &) { tries.push_back(clock.elapsed()); });
+    std::string why;
+    ASSERT_TRUE(batch.Start(plan, &why)) << why;
+    test::Pump(4500);
+    batch.Stop();
+    // Refused at 0, again after 1 s, then after 2 s: three or four, never thirty.
+    ASSERT_GE(tries.size(), 2u);
+    EXPECT_LE(tries.size(), 4u);
+    EXPECT_GE(tries[1] - tries[0], 900);
+    if (tries.size() >= 3) {
+        EXPECT_GE(tries[2] - tries[1], 1900);
+    }
+}
