@@ -68,7 +68,7 @@ void CaptureReplay::SetEntries(std::vector<CaptureEntry> entries)
 
 void CaptureReplay::SetSpeed(int speed)
 {
-    played_at_speed_ = RecordedNow() - (entries_.empty() ? 0 : entries_.front().ms);
+    played_at_speed_ = RecordedNow() - FirstMs();
     speed_ = std::max(speed, kAsFastAsItCan);
     if (clock_.isValid()) {
         clock_.restart();
@@ -78,10 +78,9 @@ void CaptureReplay::SetSpeed(int speed)
 
 std::int64_t CaptureReplay::RecordedNow() const
 {
-    const std::int64_t first = entries_.empty() ? 0 : entries_.front().ms;
     if (!clock_.isValid() || speed_ == kAsFastAsItCan) // where the play has got to
-        return next_ == 0 ? first : entries_[next_ - 1].ms;
-    return first + played_at_speed_ + clock_.elapsed() * speed_;
+        return next_ == 0 ? FirstMs() : entries_[next_ - 1].ms;
+    return FirstMs() + played_at_speed_ + clock_.elapsed() * speed_;
 }
 
 void CaptureReplay::Start(const std::function<void()> &at_origin)
@@ -89,7 +88,7 @@ void CaptureReplay::Start(const std::function<void()> &at_origin)
     next_ = 0;
     chunk_.clear();
     played_at_speed_ = 0;
-    const std::chrono::milliseconds first(entries_.empty() ? 0 : entries_.front().ms);
+    const std::chrono::milliseconds first(FirstMs());
     origin_ = std::chrono::steady_clock::now() - first;
     wall_origin_ = started_.isValid()
                        ? std::chrono::system_clock::time_point(std::chrono::milliseconds(started_.toMSecsSinceEpoch()))

@@ -95,6 +95,8 @@ signals:
 
 private:
     void PlayDue();
+    // The capture's first time, where its play begins.
+    std::int64_t FirstMs() const { return entries_.empty() ? 0 : entries_.front().ms; }
     void PlayReceived(const QByteArray &bytes, bool ends_chunk, std::int64_t ms);
 
     std::vector<CaptureEntry> entries_;

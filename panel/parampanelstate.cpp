@@ -164,8 +164,9 @@ void ParamPanel::ShowOrigin()
     if (!line_port_.empty() && origin_.FromAnotherReader(line_port_, line_opening_))
         lines << tr("非本次连接");
     originLabel_->setText(lines.join(QLatin1Char('\n')));
-    originLabel_->setToolTip(OriginWords());
-    originLabel_->setAccessibleName(OriginWords());
+    const QString words = OriginWords();
+    originLabel_->setToolTip(words);
+    originLabel_->setAccessibleName(words);
 }
 
 // The user's choice of a level (the sweep's advice): an edit of the power group.

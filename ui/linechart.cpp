@@ -202,8 +202,6 @@ void LineChart::Draw(QPainter &painter, const QRect &area) const
     const double x_low = frame.x_low, x_high = frame.x_high;
     const AxisTicks &xs = frame.xs, &ys = frame.ys;
     const int shown = frame.shown, legend_width = frame.legend_width;
-    const QString threshold_key = threshold_ ? threshold_label_ : QString();
-    const QString band_key = band_ ? band_label_ : QString();
     const auto px = [&](double x) { return frame.X(x); };
     const auto py = [&](double y) { return plot.bottom() - (y - ys.low) / (ys.high - ys.low) * plot.height(); };
 
@@ -305,13 +303,13 @@ void LineChart::Draw(QPainter &painter, const QRect &area) const
         painter.setPen(QPen(QColor(200, 0, 0), 1.5, Qt::DashDotLine));
         painter.drawLine(QPointF(key.left(), key.center().y()), QPointF(key.left() + 1.5 * line, key.center().y()));
         painter.setPen(ink);
-        painter.drawText(key.adjusted(2 * line, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, threshold_key);
+        painter.drawText(key.adjusted(2 * line, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, threshold_label_);
     }
     if (!frame.band_key.isEmpty()) {
         const QRect key = frame.band_key;
         painter.fillRect(QRectF(key.left(), key.top() + 2, 1.5 * line, line - 4), band_color);
         painter.setPen(ink);
-        painter.drawText(key.adjusted(2 * line, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, band_key);
+        painter.drawText(key.adjusted(2 * line, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, band_label_);
     }
 }
 
