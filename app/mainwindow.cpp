@@ -75,7 +75,8 @@ MainWindow::MainWindow()
     for (const auto &[action, speed] : replaySpeeds_)
         connect(action, &QAction::triggered, captures_, [this, speed = speed] { captures_->SetSpeed(speed); });
     connect(captures_, &CaptureController::capturingChanged, captureAction_, &QAction::setChecked);
-    sweeps_ = new SweepController(this, *sweepPage_, *panel_, *console_, link_);
+    sweeps_ = new SweepController(this, *sweepPage_, *panel_, *console_, link_,
+                                  [this](std::function<QString()> make) { ShowStatus(std::move(make)); });
     // The port's other users wait while a sweep has the reader.
     connect(sweeps_, &SweepController::runningChanged, this, [this](bool running) {
         for (QAction *action : {portSettingsAction_, openPortAction_, searchReaderAction_, batchSetupAction_, replayAction_})
@@ -452,6 +453,7 @@ void MainWindow::OnOpened()
     ShowStatus([summary = port_settings_] { return ToQ(settings::StatusSummary(summary)); });
     opened_port_ = port_settings_.port;
     panel_->SetLinePort(link_.PortName()); // whose reader the panel's values are compared with
+    sweeps_->RestoreOwedPower(); // a sweep cut short on this port owes its reader the power it had
 }
 
 void MainWindow::OnOpenFailed(int error)

@@ -2,6 +2,7 @@
 
 #include "readerconsole.h"
 
+#include "base/exception.h"
 #include "link/seriallink.h"
 #include "panel/parampanel.h"
 #include "panel/powersweeppage.h"
@@ -11,6 +12,9 @@
 namespace rovi {
 
 namespace {
+
+// The owed byte's set is answered as quickly as any other.
+constexpr int kOwedTimeoutMs = 1000;
 
 QString PowerWords(std::uint8_t byte)
 {
@@ -43,6 +47,8 @@ QString EndWords(const PowerSweep::Outcome &outcome)
     case PowerSweep::End::Stopped: words = SweepController::tr("扫描已停止。"); break;
     case PowerSweep::End::Failed: words = SweepController::tr("扫描中止：%1。").arg(FailureWords(*outcome.failure)); break;
     case PowerSweep::End::HungUp: words = SweepController::tr("读卡器已断开，扫描中止。"); break;
+    case PowerSweep::End::NotKept:
+        return SweepController::tr("扫描未开始：无法记录原来的功率（%1），功率未改变。").arg(ToQ(outcome.failure->problem));
     }
     if (outcome.original) {
         if (outcome.restored)
@@ -51,7 +57,8 @@ QString EndWords(const PowerSweep::Outcome &outcome)
             words += QLatin1Char(' ') + SweepController::tr("无法恢复功率（%1），原来是 %2。")
                                             .arg(outcome.restore_failure ? FailureWords(*outcome.restore_failure)
                                                                          : SweepController::tr("发送失败"),
-                                                 PowerWords(*outcome.original));
+                                                 PowerWords(*outcome.original))
+                 + QLatin1Char(' ') + SweepController::tr("下次打开该串口时会先恢复它。");
     }
     return words;
 }
@@ -59,16 +66,23 @@ QString EndWords(const PowerSweep::Outcome &outcome)
 } // namespace
 
 SweepController::SweepController(QWidget *window, panel::PowerSweepPage &page, panel::ParamPanel &panel,
-                                 ReaderConsole &console, SerialLink &link)
-    : QObject(window), window_(window), page_(page), panel_(panel), console_(console), link_(link), sweep_(link)
+                                 ReaderConsole &console, SerialLink &link,
+                                 std::function<void(std::function<QString()>)> show_status)
+    : QObject(window), window_(window), page_(page), panel_(panel), console_(console), link_(link),
+      show_status_(std::move(show_status)), sweep_(link), owed_(link)
 {
     connect(&page_, &panel::PowerSweepPage::startRequested, this, Guarded(window_, [this] { Start(); }));
     connect(&page_, &panel::PowerSweepPage::stopRequested, this, Guarded(window_, [this] { sweep_.Stop(); }));
     connect(&page_, &panel::PowerSweepPage::applyRequested, this, [this](int level) {
         RunHandler(window_, [this, level] { Apply(level); });
     });
-    connect(&sweep_, &PowerSweep::frameSent, this, [this](const QByteArray &frame) {
+    const auto log_sent = [this](const QByteArray &frame) {
         console_.LogSent(std::string_view(frame.constData(), static_cast<std::size_t>(frame.size())));
+    };
+    connect(&sweep_, &PowerSweep::frameSent, this, log_sent);
+    connect(&owed_, &ReaderSetup::frameSent, this, log_sent);
+    connect(&owed_, &ReaderSetup::finished, this, [this](const ReaderSetup::Outcome &outcome) {
+        RunHandler(window_, [this, outcome] { OnOwedRestored(outcome); });
     });
     connect(&sweep_, &PowerSweep::levelSetting, this,
             [this](int level) { page_.ShowStatus([level] { return tr("正在设置功率级别 %1…").arg(level); }); });
@@ -83,12 +97,14 @@ SweepController::SweepController(QWidget *window, panel::PowerSweepPage &page, p
 
 void SweepController::Start()
 {
-    if (sweep_.Running())
+    if (Running())
         return;
     if (!link_.IsOpen()) {
         page_.ShowStatus([] { return tr("串口未打开：先打开读卡器的串口"); });
         return;
     }
+    if (duty_.Pending(link_.PortName())) // what an earlier sweep owes goes back first: it is the original
+        return RestoreOwedPower();
     // The last sweep's results go only when the user agrees.
     if (!sweep_.Table().Levels().empty() &&
         !AskYesNo(window_, tr("新的扫描会清除上次扫描的表格和图表（可先导出）。开始扫描吗？")))
@@ -97,15 +113,20 @@ void SweepController::Start()
     plan.levels = page_.Levels();
     plan.dwell_ms = page_.DwellMs();
     plan.settle_ms = page_.SettleMs();
-    console_.SetRepliesTaken(true);
-    panel_.setEnabled(false);
-    page_.SetRunning(true);
+    plan.keep_original = [this, port = link_.PortName()](std::uint8_t original) -> std::string {
+        try {
+            duty_.Record(port, original);
+            return {};
+        } catch (const Exception &e) {
+            return e.what();
+        }
+    };
+    SetBusy(true);
     swept_port_ = ToQ(link_.PortName());
     swept_began_ = QDateTime::currentDateTime();
     page_.SetSweptReader({swept_port_, std::nullopt, swept_began_});
     page_.ShowTable(SweepTable());
     page_.ShowStatus([] { return tr("正在读取读卡器参数…"); });
-    emit runningChanged(true);
     sweep_.Start(plan);
 }
 
@@ -124,7 +145,7 @@ void SweepController::Apply(int level)
 
 void SweepController::StopThen(std::function<void()> then)
 {
-    if (!sweep_.Running()) {
+    if (!Running()) {
         if (then)
             then();
         return;
@@ -137,16 +158,78 @@ void SweepController::StopThen(std::function<void()> then)
 
 void SweepController::OnFinished(const PowerSweep::Outcome &outcome)
 {
-    console_.SetRepliesTaken(false);
-    panel_.setEnabled(true);
-    page_.SetRunning(false);
+    if (outcome.restored) {
+        try {
+            duty_.Clear(swept_port_.toStdString());
+        } catch (const Exception &) {
+            // still on record: the next open sets the same byte again, which changes nothing
+        }
+    }
+    SetBusy(false);
     std::optional<int> id;
     if (outcome.reader_id)
         id = *outcome.reader_id;
     page_.SetSweptReader({swept_port_, id, swept_began_});
     page_.ShowTable(sweep_.Table());
     page_.ShowStatus([outcome] { return EndWords(outcome); });
-    emit runningChanged(false);
+    RunWaiting();
+}
+
+void SweepController::RestoreOwedPower()
+{
+    if (Running() || !link_.IsOpen())
+        return;
+    const std::string port = link_.PortName();
+    const std::optional<std::uint8_t> owed = duty_.Pending(port);
+    if (!owed)
+        return;
+    owed_port_ = port;
+    owed_byte_ = *owed;
+    SetBusy(true);
+    const auto words = [port = ToQ(port), byte = *owed] {
+        return tr("上次扫描中断：正在把 %1 的功率恢复为原来的 %2…").arg(port, PowerWords(byte));
+    };
+    show_status_(words);
+    page_.ShowStatus(words);
+    console_.LogNote(words().toStdString());
+    owed_.Start({{Field::power, *owed}}, false, kOwedTimeoutMs);
+}
+
+void SweepController::OnOwedRestored(const ReaderSetup::Outcome &outcome)
+{
+    SetBusy(false);
+    std::function<QString()> words;
+    if (outcome.result == ReaderSetup::Result::Done) {
+        try {
+            duty_.Clear(owed_port_);
+        } catch (const Exception &) {
+            // still on record: the next open sets the same byte again, which changes nothing
+        }
+        words = [port = ToQ(owed_port_), byte = owed_byte_] {
+            return tr("上次扫描中断：%1 的功率已恢复为原来的 %2。").arg(port, PowerWords(byte));
+        };
+    } else {
+        words = [port = ToQ(owed_port_), byte = owed_byte_, outcome] {
+            return tr("上次扫描中断：无法恢复 %1 的功率（%2），原来是 %3。下次打开该串口时再试。")
+                .arg(port, FailureWords(outcome), PowerWords(byte));
+        };
+    }
+    show_status_(words);
+    page_.ShowStatus(words);
+    console_.LogNote(words().toStdString());
+    RunWaiting();
+}
+
+void SweepController::SetBusy(bool busy)
+{
+    console_.SetRepliesTaken(busy);
+    panel_.setEnabled(!busy);
+    page_.SetRunning(busy);
+    emit runningChanged(busy);
+}
+
+void SweepController::RunWaiting()
+{
     for (const std::function<void()> &then : std::exchange(after_, {}))
         then();
 }

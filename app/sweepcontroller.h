@@ -4,9 +4,14 @@
 // runs the panel waits (disabled), the console leaves the sweep's replies
 // to it (no 设置成功, the panel as it was) and logs the sweep's frames; the
 // page shows each level as it is counted and the end in words, with the
-// power byte set back or, when the reader is gone, what it was.
+// power byte set back or, when the reader is gone, what it was. A sweep
+// cut short (the reader gone, the program killed) leaves the original owed
+// in powerrestore.ini beside set.ini; the next open of that port sets it
+// back before anything else, and says so in the status bar and the log.
 
 #include "reader/powersweep.h"
+#include "reader/readersetup.h"
+#include "settings/powerrestoreduty.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -30,10 +35,15 @@ class PowerSweepPage;
 class SweepController : public QObject {
     Q_OBJECT
 public:
+    // `show_status` puts words in the window's status bar (made again in
+    // another language).
     SweepController(QWidget *window, panel::PowerSweepPage &page, panel::ParamPanel &panel, ReaderConsole &console,
-                    SerialLink &link);
+                    SerialLink &link, std::function<void(std::function<QString()>)> show_status);
 
-    bool Running() const { return sweep_.Running(); }
+    // A sweep, or the power owed since one, is being set back: the port is busy.
+    bool Running() const { return sweep_.Running() || owed_.Running(); }
+    // The port has just opened: a power byte owed to its reader goes back now.
+    void RestoreOwedPower();
     // Stops the sweep; `then` runs once the power byte is back (or could
     // not be), or at once when no sweep runs. Each request made meanwhile
     // runs then, in the order made.
@@ -47,13 +57,22 @@ private:
     void Start();
     void Apply(int level);
     void OnFinished(const PowerSweep::Outcome &outcome);
+    void OnOwedRestored(const ReaderSetup::Outcome &outcome);
+    // The port and the sweep wait for the reader (or no longer do).
+    void SetBusy(bool busy);
+    void RunWaiting();
 
     QWidget *window_;
     panel::PowerSweepPage &page_;
     panel::ParamPanel &panel_;
     ReaderConsole &console_;
     SerialLink &link_;
+    std::function<void(std::function<QString()>)> show_status_;
     PowerSweep sweep_;
+    settings::PowerRestoreDuty duty_{settings::kPowerDutyPath};
+    ReaderSetup owed_;          // the power owed since a sweep cut short, going back
+    std::string owed_port_;
+    std::uint8_t owed_byte_ = 0;
     std::vector<std::function<void()>> after_;
     QString swept_port_;   // the sweep's port and when it began, for its saved chart
     QDateTime swept_began_;

@@ -3,12 +3,15 @@
 #include "protocol/batchrecord.h"
 
 #include "base/appendfile.h"
+#include "base/exception.h"
+#include "settings/powerrestoreduty.h"
 
 #include "capturecommand.h"
 #include "cardscommand.h"
 #include "sweepcommand.h"
 #include "readerlink.h"
 
+#include "protocol/fieldwords.h"
 #include "protocol/hexstr.h"
 #include "link/partreader.h"
 #include "reader/batchsetup.h"
@@ -120,6 +123,33 @@ std::pair<Outcome, std::optional<Frame>> SetFields(ReaderLink &link, const std::
                                                   int timeout_ms)
 {
     return Converse(link, [&](ReaderSetup &setup) { setup.Start(values, verify, timeout_ms); });
+}
+
+// A sweep cut short on this port (killed, its reader gone) owes the reader
+// its power: it goes back before anything else. False when it is owed still.
+bool RestoreOwedPower(const Invocation &inv, ReaderLink &link, std::ostream &err)
+{
+    const std::string port = link.Serial().PortName();
+    const settings::PowerRestoreDuty duty(PowerDutyPath());
+    const std::optional<std::uint8_t> owed = duty.Path().empty() ? std::nullopt : duty.Pending(port);
+    if (!owed)
+        return true;
+    const std::string power = Describe(Field::power, *owed);
+    const Outcome back = SetFields(link, {{Field::power, *owed}}, false, inv.timeout_ms).first;
+    link.Discard(); // its reply was the conversation's
+    if (back.code != kExitDone) {
+        err << "rovi-cli: a sweep cut short left the power of the reader on " << port << " changed; could not set it back to "
+            << power << " (" << back.problem << "); tried again next time" << std::endl;
+        return false;
+    }
+    try {
+        duty.Clear(port);
+    } catch (const Exception &) {
+        // still on record: the next run sets the same byte again, which changes nothing
+    }
+    err << "rovi-cli: a sweep cut short left the power of the reader on " << port << " changed; set back to " << power
+        << std::endl;
+    return true;
 }
 
 int Finish(const Outcome &outcome, std::ostream &err)
@@ -402,6 +432,9 @@ int Run(const Invocation &inv, std::ostream &out, std::ostream &err)
     } catch (const OpenError &e) {
         return Finish({kExitOpenFailed, ExplainOpenFailure(inv.line.port, e.failure)}, err);
     }
+    // A sweep reads the power it starts from: an owed one must be back first.
+    if (!RestoreOwedPower(inv, *link, err) && inv.command == Command::Sweep)
+        return kExitFailure;
     switch (inv.command) {
     case Command::Query: {
         const auto [outcome, report] = Converse(*link, [&](ReaderSetup &setup) { setup.StartQuery(inv.timeout_ms); });

@@ -3,8 +3,11 @@
 #include "commands.h"
 #include "readerlink.h"
 
+#include "base/exception.h"
+#include "base/xdgfolder.h"
 #include "protocol/fieldwords.h"
 #include "reader/powersweep.h"
+#include "settings/powerrestoreduty.h"
 
 #include <QEventLoop>
 #include <QJsonArray>
@@ -15,6 +18,7 @@
 #include <algorithm>
 #include <cctype>
 #include <csignal>
+#include <filesystem>
 #include <iterator>
 #include <iomanip>
 #include <ostream>
@@ -196,6 +200,19 @@ void PrintJson(const SweepTable &table, const SweepAdvice &advice, const SweepOp
 
 } // namespace
 
+std::string PowerDutyPath()
+{
+#ifdef _WIN32
+    const QString local = qEnvironmentVariable("LOCALAPPDATA");
+    const std::string folder = local.isEmpty() ? std::string() : local.toStdString() + "\\rovi-tool";
+    return folder.empty() ? folder : folder + "\\" + settings::kPowerDutyPath;
+#else
+    const std::string folder = XdgFolder(qEnvironmentVariable("XDG_STATE_HOME").toStdString(),
+                                         qEnvironmentVariable("HOME").toStdString(), ".local/state");
+    return folder.empty() ? folder : folder + "/" + settings::kPowerDutyPath;
+#endif
+}
+
 int RunSweep(const Invocation &inv, ReaderLink &link, std::ostream &out, std::ostream &err)
 {
     const SweepOptions &asked = inv.sweep;
@@ -204,6 +221,20 @@ int RunSweep(const Invocation &inv, ReaderLink &link, std::ostream &out, std::os
     plan.dwell_ms = asked.dwell_s * 1000;
     plan.settle_ms = asked.settle_ms;
     plan.timeout_ms = inv.timeout_ms;
+    const std::string port = link.Serial().PortName();
+    const settings::PowerRestoreDuty duty(PowerDutyPath());
+    plan.keep_original = [&](std::uint8_t original) -> std::string {
+        if (duty.Path().empty())
+            return "no folder to keep the original power in (set HOME or XDG_STATE_HOME)";
+        std::error_code ignored; // a folder that cannot be made fails the write, which says so
+        std::filesystem::create_directories(std::filesystem::path(duty.Path()).parent_path(), ignored);
+        try {
+            duty.Record(port, original);
+            return {};
+        } catch (const Exception &e) {
+            return e.what();
+        }
+    };
 
     PowerSweep sweep(link.Serial());
     std::optional<PowerSweep::Outcome> outcome;
@@ -236,20 +267,32 @@ int RunSweep(const Invocation &inv, ReaderLink &link, std::ostream &out, std::os
     const SweepAdvice advice = Recommend(sweep.Table(), cards, asked.min_rate);
     if (inv.json) {
         PrintJson(sweep.Table(), advice, asked, *outcome, out);
-    } else if (outcome->end != PowerSweep::End::Failed || outcome->original) {
+    } else if ((outcome->end != PowerSweep::End::Failed && outcome->end != PowerSweep::End::NotKept) ||
+               outcome->original) {
         PrintTable(sweep.Table(), must_not, out);
         PrintAdvice(advice, asked, out);
     }
 
     if (outcome->original) {
-        if (outcome->restored)
+        if (outcome->restored) {
             err << "power set back to " << PowerWords(*outcome->original) << std::endl;
-        else
+            try {
+                duty.Clear(port);
+            } catch (const Exception &) {
+                // still on record: the next run sets the same byte again, which changes nothing
+            }
+        } else {
             err << "rovi-cli: could not set the power back ("
                 << (outcome->restore_failure ? outcome->restore_failure->problem : "no reply") << "); it was "
-                << PowerWords(*outcome->original) << std::endl;
+                << PowerWords(*outcome->original) << "; the next rovi-cli on " << port << " sets it back first"
+                << std::endl;
+        }
     }
     switch (outcome->end) {
+    case PowerSweep::End::NotKept:
+        err << "rovi-cli: could not keep the original power (" << outcome->failure->problem << "); nothing changed"
+            << std::endl;
+        return kExitFailure;
     case PowerSweep::End::Failed:
         err << "rovi-cli: " << outcome->failure->problem << std::endl;
         return ExitCodeFor(outcome->failure->result);

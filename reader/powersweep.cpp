@@ -73,8 +73,16 @@ void PowerSweep::OnSetup(const ReaderSetup::Outcome &o)
             outcome_.failure = o;
             return Finish(); // nothing was changed
         }
-        outcome_.original = FieldBytesOf(*o.report)[static_cast<std::size_t>(Field::power)];
         outcome_.reader_id = FieldBytesOf(*o.report)[static_cast<std::size_t>(Field::id_addr)];
+        if (plan_.keep_original) {
+            const std::uint8_t original = FieldBytesOf(*o.report)[static_cast<std::size_t>(Field::power)];
+            if (std::string why = plan_.keep_original(original); !why.empty()) {
+                outcome_.end = End::NotKept;
+                outcome_.failure = ReaderSetup::Outcome{ReaderSetup::Result::NotVerified, std::move(why), std::nullopt};
+                return Finish(); // nothing was changed
+            }
+        }
+        outcome_.original = FieldBytesOf(*o.report)[static_cast<std::size_t>(Field::power)];
         return SetLevel();
     case Step::Set:
         if (stopping_) // the level's own answer (or its time-out) came: now the power goes back

@@ -18,6 +18,7 @@
 #include <QObject>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,12 +36,18 @@ public:
         int settle_ms = 500;     // after each set, before counting
         int dwell_ms = 5000;     // counting at each level
         int timeout_ms = 1000;   // each reply's
+        // Called with the power byte read, before the first change leaves:
+        // where the original is kept until it is back (a sweep cut short
+        // owes it). An answer other than empty says why it could not be
+        // kept, and the sweep ends there with nothing changed.
+        std::function<std::string(std::uint8_t original)> keep_original;
     };
     enum class End {
         Finished, // every level counted
         Stopped,  // Stop()
         Failed,   // the query or a set failed (`failure` says how)
         HungUp,   // the port went away
+        NotKept,  // the original could not be kept (`failure`'s problem says why); nothing changed
     };
     struct Outcome {
         End end = End::Finished;

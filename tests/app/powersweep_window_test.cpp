@@ -8,6 +8,7 @@
 #include "panel/powersweeppage.h"
 #include "panel/trafficmonitor.h"
 #include "settings/portsettings.h"
+#include "settings/powerrestoreduty.h"
 #include "tests/support/controls.h"
 #include "tests/support/messagerecorder.h"
 #include "tests/support/qtwait.h"
@@ -29,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -211,8 +213,69 @@ TEST_F(SweepWindow, AReaderGoneIsSaidWithThePowerItHad)
     });
     Button("sweepStartButton")->click();
     ASSERT_TRUE(WaitForEnd());
-    EXPECT_EQ(Status(), "读卡器已断开，扫描中止。 无法恢复功率（读卡器已断开），原来是 软件控制 1 级。");
+    EXPECT_EQ(Status(), "读卡器已断开，扫描中止。 无法恢复功率（读卡器已断开），原来是 软件控制 1 级。"
+                        " 下次打开该串口时会先恢复它。");
     EXPECT_TRUE(window->Panel()->isEnabled());
+    // Owed on record, for the next open of the port.
+    EXPECT_EQ(settings::PowerRestoreDuty(settings::kPowerDutyPath).Pending(sim.Path()), 0x20);
+}
+
+// With nowhere to keep the original, the sweep changes nothing.
+TEST_F(SweepWindow, WithNowhereToKeepTheOriginalPowerNothingIsChanged)
+{
+    std::filesystem::create_directory(settings::kPowerDutyPath); // in the file's place
+    Button("sweepStartButton")->click();
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(Status(), "扫描未开始：无法记录原来的功率（Unable to write to powerrestore.ini），功率未改变。");
+    EXPECT_TRUE(window->Sweeps().Sweep().Table().Levels().empty());
+    EXPECT_EQ(PowerMirror(), "20");
+}
+
+// A sweep cut short (the window killed, the reader unplugged) left the
+// original power owed: the next open of that port sets it back before
+// anything else and says so in the status bar, on the page and in the log;
+// a reader that does not take it leaves it owed, and a sweep started then
+// tries it again before anything else.
+TEST(SweepOwedPower, TheNextOpenSetsItBackOrKeepsItOwed)
+{
+    for (const bool answered : {true, false}) {
+        SCOPED_TRACE(answered);
+        test::TempDir dir;
+        test::MessageRecorder recorder;
+        test::ReaderSim sim{{"--power", "12"}}; // where the sweep left it
+        settings::PortSettings s;
+        s.port = sim.Path();
+        settings::SavePortSettings(settings::kIniPath, s, true);
+        const settings::PowerRestoreDuty duty(settings::kPowerDutyPath);
+        duty.Record(sim.Path(), 0x20);
+        if (!answered)
+            sim.Command("drop\n");
+        MainWindow window;
+        window.show();
+        ASSERT_TRUE(window.Link().IsOpen());
+        ASSERT_TRUE(test::WaitUntil([&] { return !window.Sweeps().Running(); }, 5000));
+        const QString port = QString::fromStdString(sim.Path());
+        const QString said = answered ? "上次扫描中断：" + port + " 的功率已恢复为原来的 软件控制 1 级。"
+                                      : "上次扫描中断：无法恢复 " + port + " 的功率（发送失败），原来是 软件控制 1 级。"
+                                        "下次打开该串口时再试。";
+        EXPECT_EQ(window.StatusText(), said);
+        EXPECT_EQ(window.PowerSweepPage().findChild<QLabel *>("sweepStatus")->text(), said);
+        EXPECT_TRUE(test::MonitorControls(&window).textLog->toPlainText().contains(said));
+        EXPECT_TRUE(recorder.messages.empty()) << recorder.messages[0].text.toStdString(); // its 设置成功 is not the panel's
+        EXPECT_EQ(duty.Pending(sim.Path()), answered ? std::nullopt : std::optional<std::uint8_t>(0x20));
+        if (!answered) {
+            window.PowerSweepPage().findChild<QPushButton *>("sweepStartButton")->click();
+            ASSERT_TRUE(test::WaitUntil([&] { return !window.Sweeps().Running(); }, 5000));
+            EXPECT_EQ(window.StatusText(), "上次扫描中断：" + port + " 的功率已恢复为原来的 软件控制 1 级。");
+            EXPECT_TRUE(window.Sweeps().Sweep().Table().Levels().empty()); // no sweep yet: the owed power first
+            EXPECT_FALSE(duty.Pending(sim.Path()));
+        }
+        test::PanelControls c(&window);
+        c.queryButton->click();
+        ASSERT_TRUE(test::WaitUntil([&] { return !c.Mirror(Field::power)->text().isEmpty(); }));
+        EXPECT_EQ(c.Mirror(Field::power)->text(), "20");
+        window.close();
+    }
 }
 
 // However the port or the window is closed mid-sweep, and in whatever

@@ -19,9 +19,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -32,6 +34,28 @@ using namespace rovi;
 using namespace rovi::test;
 
 namespace {
+
+// rovi-cli keeps what its sweeps owe under XDG_STATE_HOME: each test
+// process a folder of its own, as terminals' names come round again.
+class OwnStateFolder : public testing::Environment {
+public:
+    void SetUp() override
+    {
+        char name[] = "/tmp/rovi-state-XXXXXX";
+        ASSERT_NE(::mkdtemp(name), nullptr);
+        folder_ = name;
+        qputenv("XDG_STATE_HOME", folder_.c_str());
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+private:
+    std::string folder_;
+};
+testing::Environment *const kOwnStateFolder = testing::AddGlobalTestEnvironment(new OwnStateFolder);
 
 struct Result {
     int code;
@@ -354,6 +378,30 @@ TEST_F(CliSweep, ASignalStopsItAndThePowerGoesBackFirst)
         EXPECT_NE(err.find("interrupted"), std::string::npos) << err;
         EXPECT_EQ(PowerNow(), "software:3");
     }
+}
+
+// Killed outright it cannot set the power back: the next rovi-cli on that
+// port does, before its own command, and says so; the one after has nothing
+// to set back.
+TEST_F(CliSweep, KilledTheNextRunOnThePortSetsThePowerBackFirst)
+{
+    QProcess cli;
+    cli.start(QStringLiteral(ROVI_CLI_PATH), On(sim, gate));
+    QByteArray said;
+    ASSERT_TRUE(WaitUntil([&] { return said.append(cli.readAllStandardError()).contains("level 4 counted"); }, 10000))
+        << said.toStdString();
+    ::kill(static_cast<pid_t>(cli.processId()), SIGKILL);
+    ASSERT_TRUE(cli.waitForFinished(5000)); // the reader at level 4 or 12
+
+    const Result next = Cli(On(sim, {"query", "--json"}));
+    EXPECT_EQ(next.code, 0) << next.err;
+    EXPECT_EQ(next.err, "rovi-cli: a sweep cut short left the power of the reader on " + sim.Path() +
+                            " changed; set back to software control, level 3\n");
+    EXPECT_EQ(ValueOf(QJsonDocument::fromJson(QByteArray::fromStdString(next.out))["fields"].toObject(), "power"), "software:3")
+        << next.out;
+    const Result after = Cli(On(sim, {"query"}));
+    EXPECT_EQ(after.code, 0) << after.err;
+    EXPECT_EQ(after.err, "");
 }
 
 TEST(CliProvision, ConfiguresTwoReadersInARowWithConsecutiveIds)
