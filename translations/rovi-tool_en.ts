@@ -1296,6 +1296,26 @@ Set all anyway?</translation>
         <source>新的扫描会清除上次扫描的表格和图表（可先导出）。开始扫描吗？</source>
         <translation>A new sweep clears the last sweep&apos;s table and chart (export them first if you need them). Start the sweep?</translation>
     </message>
+    <message>
+        <source>扫描未开始：无法记录原来的功率（%1），功率未改变。</source>
+        <translation>Sweep not started: the original power could not be recorded (%1); the power is unchanged.</translation>
+    </message>
+    <message>
+        <source>下次打开该串口时会先恢复它。</source>
+        <translation>It is set back first the next time this port is opened.</translation>
+    </message>
+    <message>
+        <source>上次扫描中断：正在把 %1 的功率恢复为原来的 %2…</source>
+        <translation>A sweep was cut short: setting the power on %1 back to its original %2…</translation>
+    </message>
+    <message>
+        <source>上次扫描中断：%1 的功率已恢复为原来的 %2。</source>
+        <translation>A sweep was cut short: the power on %1 is back to its original %2.</translation>
+    </message>
+    <message>
+        <source>上次扫描中断：无法恢复 %1 的功率（%2），原来是 %3。下次打开该串口时再试。</source>
+        <translation>A sweep was cut short: could not set the power on %1 back (%2); it was %3. Tried again the next time this port is opened.</translation>
+    </message>
 </context>
 <context>
     <name>rovi::panel::CardTableModel</name>
