@@ -77,6 +77,7 @@ MainWindow::MainWindow()
     connect(captures_, &CaptureController::capturingChanged, captureAction_, &QAction::setChecked);
     sweeps_ = new SweepController(this, *sweepPage_, *panel_, *console_, link_,
                                   [this](std::function<QString()> make) { ShowStatus(std::move(make)); });
+    console_->SetPowerSetSink([this] { sweeps_->ForgetOwedPower(); });
     // The port's other users wait while a sweep has the reader.
     connect(sweeps_, &SweepController::runningChanged, this, [this](bool running) {
         for (QAction *action : {portSettingsAction_, openPortAction_, searchReaderAction_, batchSetupAction_, replayAction_})

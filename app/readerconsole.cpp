@@ -204,6 +204,7 @@ void ReaderConsole::SendFrame(const std::optional<Frame> &frame)
         return;
     const std::string_view bytes = AsBytes(*frame);
     reset_sent_ = frame == ComposeFactoryReset();
+    power_sent_ = reset_sent_ || FieldBytesOf(*frame)[static_cast<std::size_t>(Field::power)] != 0; // a query's is 0
     if (!link_.IsOpen()) {
         // Nothing leaves a closed port: a note, not the frame, and the
         // time-out says it was not answered.
@@ -269,7 +270,7 @@ void ReaderConsole::SendRaw(const QString &hex_text)
         return;
     SendData(HexToBytes(raw));
     raw_sent_ = true;
-    reset_sent_ = false;
+    reset_sent_ = power_sent_ = false;
     ArmTimer();
 }
 
@@ -339,10 +340,13 @@ void ReaderConsole::HandleParts(std::span<const StreamPart> parts)
             if (playing_back_)
                 break;
             const bool reset = std::exchange(reset_sent_, false);
+            const bool power = std::exchange(power_sent_, false);
             if (!AckSucceeded(std::span<const std::uint8_t, kAckSize>(part.frame.data(), kAckSize))) {
                 Warn(window_, tr("设置失败"));
                 break;
             }
+            if (power && power_set_sink_)
+                power_set_sink_();
             WarnSuccess(window_, tr("设置成功"));
             // Restored: the panel is made to show what the reader holds now.
             if (reset)

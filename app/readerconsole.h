@@ -110,6 +110,9 @@ public:
     using CardSink = std::function<void(std::string_view card, std::chrono::system_clock::time_point when,
                                         std::uint32_t reads)>;
     void SetCardSink(CardSink sink) { card_sink_ = std::move(sink); }
+    // Told when the reader accepts a frame of ours that set its power (a
+    // field set, 全部设置, 出厂设置).
+    void SetPowerSetSink(std::function<void()> sink) { power_set_sink_ = std::move(sink); }
 
     // The protocol view's trace: every frame sent and every part received
     // is added to it as it passes (nullptr: none).
@@ -165,6 +168,8 @@ private:
     // The last frame sent was a factory reset, not answered yet: its
     // success is followed by a query.
     bool reset_sent_ = false;
+    bool power_sent_ = false; // the frame out sets the power
+    std::function<void()> power_set_sink_;
     bool replies_taken_ = false;
     bool playing_back_ = false;
     const CaptureReplay *replay_ = nullptr;

@@ -152,19 +152,15 @@ void SweepController::StopThen(std::function<void()> then)
     }
     if (then)
         after_.push_back(std::move(then)); // every request waits, in order
-    page_.ShowStatus([] { return tr("正在停止扫描，恢复原来的功率…"); });
+    if (sweep_.Running()) // else the power owed is going back: its end runs them
+        page_.ShowStatus([] { return tr("正在停止扫描，恢复原来的功率…"); });
     sweep_.Stop();
 }
 
 void SweepController::OnFinished(const PowerSweep::Outcome &outcome)
 {
-    if (outcome.restored) {
-        try {
-            duty_.Clear(swept_port_.toStdString());
-        } catch (const Exception &) {
-            // still on record: the next open sets the same byte again, which changes nothing
-        }
-    }
+    if (outcome.restored)
+        duty_.Clear(swept_port_.toStdString());
     SetBusy(false);
     std::optional<int> id;
     if (outcome.reader_id)
@@ -192,7 +188,9 @@ void SweepController::RestoreOwedPower()
     show_status_(words);
     page_.ShowStatus(words);
     console_.LogNote(words().toStdString());
-    owed_.Start({{Field::power, *owed}}, false, kOwedTimeoutMs);
+    // Read back too: an acknowledgement alone (a late one, or a reader that
+    // changes nothing) does not clear what is owed.
+    owed_.Start({{Field::power, *owed}}, true, kOwedTimeoutMs);
 }
 
 void SweepController::OnOwedRestored(const ReaderSetup::Outcome &outcome)
@@ -200,11 +198,7 @@ void SweepController::OnOwedRestored(const ReaderSetup::Outcome &outcome)
     SetBusy(false);
     std::function<QString()> words;
     if (outcome.result == ReaderSetup::Result::Done) {
-        try {
-            duty_.Clear(owed_port_);
-        } catch (const Exception &) {
-            // still on record: the next open sets the same byte again, which changes nothing
-        }
+        duty_.Clear(owed_port_);
         words = [port = ToQ(owed_port_), byte = owed_byte_] {
             return tr("上次扫描中断：%1 的功率已恢复为原来的 %2。").arg(port, PowerWords(byte));
         };
@@ -218,6 +212,12 @@ void SweepController::OnOwedRestored(const ReaderSetup::Outcome &outcome)
     page_.ShowStatus(words);
     console_.LogNote(words().toStdString());
     RunWaiting();
+}
+
+void SweepController::ForgetOwedPower()
+{
+    if (link_.IsOpen())
+        duty_.Clear(link_.PortName());
 }
 
 void SweepController::SetBusy(bool busy)

@@ -44,6 +44,9 @@ public:
     bool Running() const { return sweep_.Running() || owed_.Running(); }
     // The port has just opened: a power byte owed to its reader goes back now.
     void RestoreOwedPower();
+    // The reader took a power the user set (the panel's set, 出厂设置): it
+    // is theirs now, and nothing owed goes back over it.
+    void ForgetOwedPower();
     // Stops the sweep; `then` runs once the power byte is back (or could
     // not be), or at once when no sweep runs. Each request made meanwhile
     // runs then, in the order made.

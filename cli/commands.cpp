@@ -135,21 +135,27 @@ bool RestoreOwedPower(const Invocation &inv, ReaderLink &link, std::ostream &err
     if (!owed)
         return true;
     const std::string power = Describe(Field::power, *owed);
-    const Outcome back = SetFields(link, {{Field::power, *owed}}, false, inv.timeout_ms).first;
-    link.Discard(); // its reply was the conversation's
+    // Read back too: an acknowledgement alone (a late one, or a reader that
+    // changes nothing) does not clear what is owed.
+    const Outcome back = SetFields(link, {{Field::power, *owed}}, true, inv.timeout_ms).first;
+    link.Discard(); // its replies were the conversation's
     if (back.code != kExitDone) {
         err << "rovi-cli: a sweep cut short left the power of the reader on " << port << " changed; could not set it back to "
-            << power << " (" << back.problem << "); tried again next time" << std::endl;
+            << power << " (" << back.problem << "); it will be tried again next time" << std::endl;
         return false;
     }
-    try {
-        duty.Clear(port);
-    } catch (const Exception &) {
-        // still on record: the next run sets the same byte again, which changes nothing
-    }
+    duty.Clear(port);
     err << "rovi-cli: a sweep cut short left the power of the reader on " << port << " changed; set back to " << power
         << std::endl;
     return true;
+}
+
+// The reader took a power the user set: nothing owed goes back over it.
+void ForgetOwedPower(ReaderLink &link)
+{
+    const settings::PowerRestoreDuty duty(PowerDutyPath());
+    if (!duty.Path().empty())
+        duty.Clear(link.Serial().PortName());
 }
 
 int Finish(const Outcome &outcome, std::ostream &err)
@@ -262,6 +268,8 @@ int RunSet(const Invocation &inv, ReaderLink &link, std::ostream &out, std::ostr
     const bool accepted = outcome.code == kExitDone || (report && outcome.code == kExitNotVerified);
     if (!accepted)
         return Finish(outcome, err);
+    if (std::any_of(inv.fields.begin(), inv.fields.end(), [](const FieldValue &v) { return v.field == Field::power; }))
+        ForgetOwedPower(link); // the user's power now
     if (inv.json) {
         QJsonObject result{{"set", Q(Words(inv.fields))}, {"accepted", true}};
         if (report) {
@@ -433,8 +441,10 @@ int Run(const Invocation &inv, std::ostream &out, std::ostream &err)
         return Finish({kExitOpenFailed, ExplainOpenFailure(inv.line.port, e.failure)}, err);
     }
     // A sweep reads the power it starts from: an owed one must be back first.
-    if (!RestoreOwedPower(inv, *link, err) && inv.command == Command::Sweep)
+    if (!RestoreOwedPower(inv, *link, err) && inv.command == Command::Sweep) {
+        err << "rovi-cli: sweep not started" << std::endl;
         return kExitFailure;
+    }
     switch (inv.command) {
     case Command::Query: {
         const auto [outcome, report] = Converse(*link, [&](ReaderSetup &setup) { setup.StartQuery(inv.timeout_ms); });
@@ -448,8 +458,10 @@ int Run(const Invocation &inv, std::ostream &out, std::ostream &err)
         const Outcome ack = Converse(*link, [&](ReaderSetup &setup) {
             setup.StartCommand(ComposeFactoryReset(), inv.timeout_ms);
         }).first;
-        if (ack.code == kExitDone)
+        if (ack.code == kExitDone) {
+            ForgetOwedPower(*link); // the factory's power now
             out << "factory settings restored" << std::endl;
+        }
         return Finish(ack, err);
     }
     case Command::Send: return RunSend(inv, *link, out, err);

@@ -9,7 +9,9 @@
 #include "reader/powersweep.h"
 #include "settings/powerrestoreduty.h"
 
+#include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -18,7 +20,6 @@
 #include <algorithm>
 #include <cctype>
 #include <csignal>
-#include <filesystem>
 #include <iterator>
 #include <iomanip>
 #include <ostream>
@@ -200,6 +201,12 @@ void PrintJson(const SweepTable &table, const SweepAdvice &advice, const SweepOp
 
 } // namespace
 
+#ifdef _WIN32
+constexpr const char *kNoStateFolder = "no folder to keep the original power in (LOCALAPPDATA is not set)";
+#else
+constexpr const char *kNoStateFolder = "no folder to keep the original power in (set HOME or XDG_STATE_HOME)";
+#endif
+
 std::string PowerDutyPath()
 {
 #ifdef _WIN32
@@ -225,9 +232,9 @@ int RunSweep(const Invocation &inv, ReaderLink &link, std::ostream &out, std::os
     const settings::PowerRestoreDuty duty(PowerDutyPath());
     plan.keep_original = [&](std::uint8_t original) -> std::string {
         if (duty.Path().empty())
-            return "no folder to keep the original power in (set HOME or XDG_STATE_HOME)";
-        std::error_code ignored; // a folder that cannot be made fails the write, which says so
-        std::filesystem::create_directories(std::filesystem::path(duty.Path()).parent_path(), ignored);
+            return kNoStateFolder;
+        // A folder that cannot be made fails the write, which says so.
+        QDir().mkpath(QFileInfo(QString::fromStdString(duty.Path())).absolutePath());
         try {
             duty.Record(port, original);
             return {};
@@ -276,11 +283,7 @@ int RunSweep(const Invocation &inv, ReaderLink &link, std::ostream &out, std::os
     if (outcome->original) {
         if (outcome->restored) {
             err << "power set back to " << PowerWords(*outcome->original) << std::endl;
-            try {
-                duty.Clear(port);
-            } catch (const Exception &) {
-                // still on record: the next run sets the same byte again, which changes nothing
-            }
+            duty.Clear(port);
         } else {
             err << "rovi-cli: could not set the power back ("
                 << (outcome->restore_failure ? outcome->restore_failure->problem : "no reply") << "); it was "

@@ -1,6 +1,10 @@
 #include "inifile.h"
 #include "replacefile.h"
 
+#ifdef _WIN32
+#include "base/widepath.h"
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <sys/stat.h>
@@ -290,9 +294,47 @@ std::string IniReplace(std::string_view file, std::string_view section, const In
     return out;
 }
 
+namespace {
+
+// Paths are UTF-8, on Windows too: its wide calls take them whatever the
+// ANSI code page (a user folder in Chinese).
+FILE *OpenToRead(const std::string &path)
+{
+#ifdef _WIN32
+    return _wfopen(WidePath(path).c_str(), L"rb");
+#else
+    return std::fopen(path.c_str(), "rb");
+#endif
+}
+
+// What a save finds where it writes.
+struct FileFound {
+    bool exists = false;
+    bool readable_file = false; // a regular file we may read
+    long long size = 0;
+};
+
+FileFound LookAt(const std::string &path)
+{
+#ifdef _WIN32
+    const std::wstring wide = WidePath(path);
+    struct _stat64 st {};
+    if (_wstat64(wide.c_str(), &st) != 0)
+        return {};
+    return {true, (st.st_mode & _S_IFREG) != 0 && _waccess(wide.c_str(), 4) == 0, st.st_size};
+#else
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return {};
+    return {true, S_ISREG(st.st_mode) && ::access(path.c_str(), R_OK) == 0, st.st_size};
+#endif
+}
+
+} // namespace
+
 bool ReadFileBlocks(const std::string &path, const std::function<bool(std::string_view)> &take)
 {
-    FILE *f = std::fopen(path.c_str(), "rb");
+    FILE *f = OpenToRead(path);
     if (f == nullptr)
         return false;
     char buf[65536];
@@ -338,13 +380,12 @@ void WriteIniValue(const std::string &path, const std::string &shown_name, std::
     // Read within the save's turn, so a save by another program meanwhile
     // is not undone.
     const auto change = [&]() -> std::optional<std::string> {
-        struct stat st {};
-        const bool exists = ::stat(path.c_str(), &st) == 0;
+        const FileFound found = LookAt(path);
         // An existing file we cannot read would lose its other lines: refuse.
-        if (exists && (!S_ISREG(st.st_mode) || ::access(path.c_str(), R_OK) != 0))
+        if (found.exists && !found.readable_file)
             return std::nullopt;
-        const std::string current = exists ? ReadFileBytes(path) : std::string();
-        if (exists && current.empty() && st.st_size > 0)
+        const std::string current = found.exists ? ReadFileBytes(path) : std::string();
+        if (found.exists && current.empty() && found.size > 0)
             return std::nullopt;
         return IniReplace(current, section, key, value);
     };

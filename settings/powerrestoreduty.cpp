@@ -3,6 +3,7 @@
 #include "inifile.h"
 
 #include "base/convert.h"
+#include "base/exception.h"
 
 #include <cstdio>
 
@@ -55,12 +56,17 @@ void PowerRestoreDuty::Record(const std::string &port, std::uint8_t original) co
     WriteIniValue(path_, path_, kSection, KeyOf(key), IntToHex2(original));
 }
 
-void PowerRestoreDuty::Clear(const std::string &port) const
+bool PowerRestoreDuty::Clear(const std::string &port) const
 {
     if (!Pending(port))
-        return;
+        return true;
     const std::string key = PortKey(port);
-    WriteIniValue(path_, path_, kSection, KeyOf(key), "");
+    try {
+        WriteIniValue(path_, path_, kSection, KeyOf(key), "");
+        return true;
+    } catch (const Exception &) {
+        return false;
+    }
 }
 
 } // namespace rovi::settings

@@ -25,8 +25,11 @@ public:
     // Records `original` for `port`; one already owed stays (it is the older,
     // the reader's own). Throws Exception when the file cannot be written.
     void Record(const std::string &port, std::uint8_t original) const;
-    // The original is back: nothing is owed. Throws as Record.
-    void Clear(const std::string &port) const;
+    // The original is back, or the user has set a power of their own:
+    // nothing is owed. False when the file could not be written: the byte
+    // stays on record and is set again at the next open, which changes
+    // nothing but the time it takes.
+    bool Clear(const std::string &port) const;
 
     const std::string &Path() const { return path_; }
 
@@ -35,7 +38,8 @@ private:
 };
 
 // A port name as a key of the file: '=', '%', ';', '[' and bytes outside
-// printable ASCII as %XX, so every name is one key and no two names share one.
+// printable ASCII as %XX, so every name is one key. Keys match without
+// regard to letter case, as device names on Windows do.
 std::string PortKey(const std::string &port);
 
 } // namespace rovi::settings

@@ -1314,7 +1314,7 @@ Set all anyway?</translation>
     </message>
     <message>
         <source>上次扫描中断：无法恢复 %1 的功率（%2），原来是 %3。下次打开该串口时再试。</source>
-        <translation>A sweep was cut short: could not set the power on %1 back (%2); it was %3. Tried again the next time this port is opened.</translation>
+        <translation>A sweep was cut short: could not set the power on %1 back (%2); it was %3. It will be tried again the next time this port is opened.</translation>
     </message>
 </context>
 <context>

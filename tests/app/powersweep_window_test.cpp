@@ -3,10 +3,12 @@
 // advice, its replies kept from the panel, and the power byte set back
 // however the sweep ends (finished, stopped, reader gone, window closed).
 #include "app/mainwindow.h"
+#include "app/readerconsole.h"
 #include "app/batchsetupdialog.h"
 #include "app/sweepcontroller.h"
 #include "panel/powersweeppage.h"
 #include "panel/trafficmonitor.h"
+#include "protocol/hexstr.h"
 #include "settings/portsettings.h"
 #include "settings/powerrestoreduty.h"
 #include "tests/support/controls.h"
@@ -203,6 +205,7 @@ TEST_F(SweepWindow, StoppedTheReaderGetsItsPowerBack)
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(Status(), "扫描已停止。 功率已恢复为原来的 软件控制 1 级。");
     EXPECT_EQ(PowerMirror(), "20");
+    EXPECT_FALSE(settings::PowerRestoreDuty(settings::kPowerDutyPath).Pending(sim.Path())); // back: nothing owed
 }
 
 TEST_F(SweepWindow, AReaderGoneIsSaidWithThePowerItHad)
@@ -228,6 +231,8 @@ TEST_F(SweepWindow, WithNowhereToKeepTheOriginalPowerNothingIsChanged)
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(Status(), "扫描未开始：无法记录原来的功率（Unable to write to powerrestore.ini），功率未改变。");
     EXPECT_TRUE(window->Sweeps().Sweep().Table().Levels().empty());
+    const QString first_set = QString::fromStdString(HexLine(AsBytes(ComposeFieldSet(Field::power, SweepPowerByte(4)))));
+    EXPECT_FALSE(test::MonitorControls(window.get()).hexLog->toPlainText().contains(first_set)); // never sent
     EXPECT_EQ(PowerMirror(), "20");
 }
 
@@ -269,6 +274,16 @@ TEST(SweepOwedPower, TheNextOpenSetsItBackOrKeepsItOwed)
             EXPECT_EQ(window.StatusText(), "上次扫描中断：" + port + " 的功率已恢复为原来的 软件控制 1 级。");
             EXPECT_TRUE(window.Sweeps().Sweep().Table().Levels().empty()); // no sweep yet: the owed power first
             EXPECT_FALSE(duty.Pending(sim.Path()));
+        }
+        if (!answered) { // owed again; then the user sets a power of their own, which nothing owed undoes
+            duty.Record(sim.Path(), 0x20);
+            window.Panel()->ShowPower(SweepPowerByte(5));
+            window.Console().SetField(Field::power);
+            ASSERT_TRUE(test::WaitUntil([&] { return !recorder.messages.empty(); }));
+            EXPECT_EQ(recorder.messages[0].text, "设置成功");
+            EXPECT_FALSE(duty.Pending(sim.Path()));
+            window.close();
+            continue;
         }
         test::PanelControls c(&window);
         c.queryButton->click();

@@ -404,6 +404,30 @@ TEST_F(CliSweep, KilledTheNextRunOnThePortSetsThePowerBackFirst)
     EXPECT_EQ(after.err, "");
 }
 
+// Owed still (the reader did not take it back), the power the user then
+// sets is theirs: no later run sets the old one over it; a sweep does not
+// start over a power still owed.
+TEST_F(CliSweep, APowerTheUserSetsIsNotUndoneByOneOwed)
+{
+    const std::string state = qgetenv("XDG_STATE_HOME").toStdString() + "/rovi-tool";
+    std::filesystem::create_directories(state);
+    std::ofstream(state + "/powerrestore.ini") << "[restore]\r\n" << sim.Path() << "=20\r\n";
+    sim.Command("drop\n");
+    const Result sweep = Cli(On(sim, gate));
+    EXPECT_EQ(sweep.code, 1);
+    EXPECT_NE(sweep.err.find("could not set it back to software control, level 1 (no reply within 1000 ms); it will be "
+                             "tried again next time\nrovi-cli: sweep not started\n"),
+              std::string::npos)
+        << sweep.err;
+    sim.Command("drop\n");
+    const Result set = Cli(On(sim, {"set", "power=software:7"}));
+    EXPECT_EQ(set.code, 0) << set.err;
+    const Result after = Cli(On(sim, {"query", "--json"}));
+    EXPECT_EQ(after.err, "");
+    EXPECT_EQ(ValueOf(QJsonDocument::fromJson(QByteArray::fromStdString(after.out))["fields"].toObject(), "power"),
+              "software:7");
+}
+
 TEST(CliProvision, ConfiguresTwoReadersInARowWithConsecutiveIds)
 {
     TempDir dir;
