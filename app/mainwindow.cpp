@@ -76,7 +76,7 @@ MainWindow::MainWindow()
         connect(action, &QAction::triggered, captures_, [this, speed = speed] { captures_->SetSpeed(speed); });
     connect(captures_, &CaptureController::capturingChanged, captureAction_, &QAction::setChecked);
     sweeps_ = new SweepController(this, *sweepPage_, *panel_, *console_, link_,
-                                  [this](std::function<QString()> make) { ShowStatus(std::move(make)); });
+                                  [this](const QString &hint) { ShowLineHint(hint); });
     console_->SetPowerSetSink([this] { sweeps_->ForgetOwedPower(); });
     // The port's other users wait while a sweep has the reader.
     connect(sweeps_, &SweepController::runningChanged, this, [this](bool running) {
@@ -91,6 +91,9 @@ MainWindow::MainWindow()
         ShowStatus([port = ToQ(link_.PortName())] {
             return tr("串口:%1 已打开，设备服务器不接受串口设置，按它自己的设置").arg(port);
         });
+    });
+    connect(&link_, &SerialLink::keepAliveShort, this, [this](const QString &words) {
+        console_->LogNote(tr("设备服务器连接的保活设置未全部生效（%1）：连接断开后可能要更久才能发现。").arg(words).toStdString());
     });
     connect(&link_, &SerialLink::lineError, this, [this](quint32 flags) { ShowLineHint(ToQ(LineErrorHint(flags))); });
     connect(&link_, &SerialLink::modemChanged, this, [this](quint32 bits) {

@@ -67,9 +67,9 @@ QString EndWords(const PowerSweep::Outcome &outcome)
 
 SweepController::SweepController(QWidget *window, panel::PowerSweepPage &page, panel::ParamPanel &panel,
                                  ReaderConsole &console, SerialLink &link,
-                                 std::function<void(std::function<QString()>)> show_status)
+                                 std::function<void(const QString &)> show_hint)
     : QObject(window), window_(window), page_(page), panel_(panel), console_(console), link_(link),
-      show_status_(std::move(show_status)), sweep_(link), owed_(link)
+      show_hint_(std::move(show_hint)), sweep_(link), owed_(link)
 {
     connect(&page_, &panel::PowerSweepPage::startRequested, this, Guarded(window_, [this] { Start(); }));
     connect(&page_, &panel::PowerSweepPage::stopRequested, this, Guarded(window_, [this] { sweep_.Stop(); }));
@@ -185,7 +185,7 @@ void SweepController::RestoreOwedPower()
     const auto words = [port = ToQ(port), byte = *owed] {
         return tr("上次扫描中断：正在把 %1 的功率恢复为原来的 %2…").arg(port, PowerWords(byte));
     };
-    show_status_(words);
+    show_hint_(words());
     page_.ShowStatus(words);
     console_.LogNote(words().toStdString());
     // Read back too: an acknowledgement alone (a late one, or a reader that
@@ -199,6 +199,8 @@ void SweepController::OnOwedRestored(const ReaderSetup::Outcome &outcome)
     std::function<QString()> words;
     if (outcome.result == ReaderSetup::Result::Done) {
         duty_.Clear(owed_port_);
+        if (outcome.report) // read back: the panel shows the reader as it is now
+            panel_.ApplyReport(*outcome.report, {owed_port_, false, std::nullopt});
         words = [port = ToQ(owed_port_), byte = owed_byte_] {
             return tr("上次扫描中断：%1 的功率已恢复为原来的 %2。").arg(port, PowerWords(byte));
         };
@@ -208,7 +210,7 @@ void SweepController::OnOwedRestored(const ReaderSetup::Outcome &outcome)
                 .arg(port, FailureWords(outcome), PowerWords(byte));
         };
     }
-    show_status_(words);
+    show_hint_(words());
     page_.ShowStatus(words);
     console_.LogNote(words().toStdString());
     RunWaiting();

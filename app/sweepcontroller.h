@@ -35,10 +35,10 @@ class PowerSweepPage;
 class SweepController : public QObject {
     Q_OBJECT
 public:
-    // `show_status` puts words in the window's status bar (made again in
-    // another language).
+    // `show_hint` puts words for a few seconds after the port's summary in
+    // the window's status bar.
     SweepController(QWidget *window, panel::PowerSweepPage &page, panel::ParamPanel &panel, ReaderConsole &console,
-                    SerialLink &link, std::function<void(std::function<QString()>)> show_status);
+                    SerialLink &link, std::function<void(const QString &)> show_hint);
 
     // A sweep, or the power owed since one, is being set back: the port is busy.
     bool Running() const { return sweep_.Running() || owed_.Running(); }
@@ -70,7 +70,7 @@ private:
     panel::ParamPanel &panel_;
     ReaderConsole &console_;
     SerialLink &link_;
-    std::function<void(std::function<QString()>)> show_status_;
+    std::function<void(const QString &)> show_hint_;
     PowerSweep sweep_;
     settings::PowerRestoreDuty duty_{settings::kPowerDutyPath};
     ReaderSetup owed_;          // the power owed since a sweep cut short, going back

@@ -33,6 +33,10 @@ NetLine::NetLine(NetSocket socket, const NetPort &port, const LineSettings &line
     }
     // As a serial port's writer says once after the open that it has nothing to write.
     QMetaObject::invokeMethod(this, [this] { emit sendQueueEmpty(); }, Qt::QueuedConnection);
+    // What the keepalive did not take, once, when its listeners are there.
+    if (const std::string shortfall = socket_.KeepAliveShortfall(); !shortfall.empty())
+        QMetaObject::invokeMethod(
+            this, [this, words = QString::fromStdString(shortfall)] { emit keepAliveShort(words); }, Qt::QueuedConnection);
 }
 
 NetLine::~NetLine() = default;

@@ -58,6 +58,9 @@ signals:
     // rfc2217://: the server refused the COM-PORT-OPTION, so the line runs
     // at the server's own settings, whatever is asked; once per connection.
     void lineSettingsRefused();
+    // The connection lacks some of the keepalive asked (KeepAliveShortfall's
+    // words): a dead one may take longer to notice. Once per connection.
+    void keepAliveShort(const QString &words);
 
 private:
     // What the line has for the slots, in order: pieces as read, and chunks.

@@ -122,6 +122,7 @@ void SerialLink::AttachNetLine(std::unique_ptr<NetLine> line)
     connect(net_.get(), &NetLine::sendQueueEmpty, this, &SerialLink::sendQueueEmpty);
     connect(net_.get(), &NetLine::hungUp, this, &SerialLink::hungUp);
     connect(net_.get(), &NetLine::lineSettingsRefused, this, &SerialLink::lineSettingsRefused);
+    connect(net_.get(), &NetLine::keepAliveShort, this, &SerialLink::keepAliveShort);
     emit lineStarted();
 }
 

@@ -107,6 +107,9 @@ signals:
     // rfc2217://: the device server does not take line settings (it refused
     // the COM-PORT-OPTION); the line runs at the server's own. Once per open.
     void lineSettingsRefused();
+    // A device server's connection lacks some of the keepalive asked (in
+    // words): a dead connection may take longer to be a hang-up. Once per open.
+    void keepAliveShort(const QString &words);
 
 private:
     // Emits what the open port's workers have queued, oldest first.

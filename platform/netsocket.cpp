@@ -85,8 +85,9 @@ NetSocket NetSocket::Connect(const NetPort &port, int timeout_ms)
         }
         const Handle handle = netsys::ConnectWithin(*a, static_cast<int>(left.count()), failure);
         if (handle != kNone) {
-            netsys::KeepAlive(handle);
-            return NetSocket(handle);
+            NetSocket socket(handle);
+            socket.refused_ = netsys::KeepAlive(handle);
+            return socket;
         }
     }
     Fail(failure);
@@ -101,6 +102,11 @@ NetSocket::~NetSocket()
 KeepAliveSettings NetSocket::KeepAlive() const
 {
     return netsys::ReadKeepAlive(handle_);
+}
+
+std::string NetSocket::KeepAliveShortfall() const
+{
+    return rovi::KeepAliveShortfall(refused_, KeepAlive());
 }
 
 std::ptrdiff_t NetSocket::Read(char *buffer, std::size_t size)

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <utility>
 
 namespace rovi {
@@ -22,10 +23,11 @@ public:
     // included), or throws SerialError with a NetFailure.
     static NetSocket Connect(const NetPort &port, int timeout_ms);
 
-    NetSocket(NetSocket &&other) noexcept : handle_(other.handle_) { other.handle_ = kNone; }
+    NetSocket(NetSocket &&other) noexcept : handle_(other.handle_), refused_(other.refused_) { other.handle_ = kNone; }
     NetSocket &operator=(NetSocket &&other) noexcept
     {
         std::swap(handle_, other.handle_); // the other closes what this held
+        std::swap(refused_, other.refused_);
         return *this;
     }
     NetSocket(const NetSocket &) = delete;
@@ -33,6 +35,9 @@ public:
 
     Handle Native() const { return handle_; }
     KeepAliveSettings KeepAlive() const;
+    // What of the keepalive asked (netsys::KeepAlive) the connection does not
+    // have, in words, read back once; empty when it has all of it.
+    std::string KeepAliveShortfall() const;
 
     // What a read or write did: a count of bytes, nothing for now (it would
     // block), or the end (the server closed, or the connection broke).
@@ -44,6 +49,7 @@ public:
 private:
     explicit NetSocket(Handle handle) : handle_(handle) {}
     Handle handle_;
+    KeepAliveRefused refused_;
 };
 
 } // namespace rovi

@@ -58,16 +58,18 @@ SocketHandle ConnectWithin(const addrinfo &address, int timeout_ms, NetFailure &
     return fd;
 }
 
-void KeepAlive(SocketHandle handle)
+KeepAliveRefused KeepAlive(SocketHandle handle)
 {
     const int fd = static_cast<int>(handle);
     const int on = 1, idle = kKeepIdleS, interval = kKeepIntervalS, probes = kKeepProbes;
     const unsigned int user_timeout = kUserTimeoutMs;
-    (void)setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
-    (void)setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
-    (void)setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
-    (void)setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
-    (void)setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &user_timeout, sizeof user_timeout);
+    KeepAliveRefused refused;
+    refused.on = setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on) != 0;
+    refused.idle = setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle) != 0;
+    refused.interval = setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval) != 0;
+    refused.probes = setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes) != 0;
+    refused.user_timeout = setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &user_timeout, sizeof user_timeout) != 0;
+    return refused;
 }
 
 KeepAliveSettings ReadKeepAlive(SocketHandle handle)

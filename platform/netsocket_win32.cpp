@@ -92,15 +92,20 @@ SocketHandle ConnectWithin(const addrinfo &address, int timeout_ms, NetFailure &
     return static_cast<SocketHandle>(s);
 }
 
-void KeepAlive(SocketHandle handle)
+KeepAliveRefused KeepAlive(SocketHandle handle)
 {
     const SOCKET s = static_cast<SOCKET>(handle);
     tcp_keepalive values{1, kKeepIdleS * 1000, kKeepIntervalS * 1000};
     DWORD returned = 0;
-    (void)WSAIoctl(s, SIO_KEEPALIVE_VALS, &values, sizeof values, nullptr, 0, &returned, nullptr, nullptr);
+    KeepAliveRefused refused;
+    // One call sets keepalive and both its times.
+    refused.on = refused.idle = refused.interval =
+        WSAIoctl(s, SIO_KEEPALIVE_VALS, &values, sizeof values, nullptr, 0, &returned, nullptr, nullptr) != 0;
     const DWORD probes = kKeepProbes, max_retransmit_s = kUserTimeoutMs / 1000;
-    (void)setsockopt(s, IPPROTO_TCP, TCP_KEEPCNT, reinterpret_cast<const char *>(&probes), sizeof probes);
-    (void)setsockopt(s, IPPROTO_TCP, TCP_MAXRT, reinterpret_cast<const char *>(&max_retransmit_s), sizeof max_retransmit_s);
+    refused.probes = setsockopt(s, IPPROTO_TCP, TCP_KEEPCNT, reinterpret_cast<const char *>(&probes), sizeof probes) != 0;
+    refused.user_timeout = setsockopt(s, IPPROTO_TCP, TCP_MAXRT, reinterpret_cast<const char *>(&max_retransmit_s),
+                                      sizeof max_retransmit_s) != 0;
+    return refused;
 }
 
 KeepAliveSettings ReadKeepAlive(SocketHandle handle)

@@ -17,8 +17,9 @@ SocketHandle ConnectWithin(const addrinfo &address, int timeout_ms, NetFailure &
 void Close(SocketHandle handle);
 // A connection that stops answering ends as a hang-up within seconds: TCP
 // keepalive after kKeepIdleS of silence, every kKeepIntervalS, kKeepProbes
-// probes; unacknowledged writes end after kUserTimeoutMs.
-void KeepAlive(SocketHandle handle);
+// probes; unacknowledged writes end after kUserTimeoutMs. What the system
+// refused of it.
+KeepAliveRefused KeepAlive(SocketHandle handle);
 // What the socket holds of those settings (-1 where the system cannot say).
 KeepAliveSettings ReadKeepAlive(SocketHandle handle);
 std::ptrdiff_t Receive(SocketHandle handle, char *buffer, std::size_t size);

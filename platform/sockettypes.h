@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace rovi {
 
@@ -33,5 +34,20 @@ inline constexpr int kKeepIdleS = 5;
 inline constexpr int kKeepIntervalS = 2;
 inline constexpr int kKeepProbes = 3;
 inline constexpr int kUserTimeoutMs = 10000;
+
+// Which of those settings the system refused when they were set (Windows
+// before 10 1703 has no TCP_KEEPCNT, for one).
+struct KeepAliveRefused {
+    bool on = false;
+    bool idle = false;
+    bool interval = false;
+    bool probes = false;
+    bool user_timeout = false;
+};
+
+// In words, what of that keepalive a connection does not have: the settings
+// refused, and those read back otherwise (a value the system cannot say, -1,
+// is no difference). Empty when it has all of it.
+std::string KeepAliveShortfall(const KeepAliveRefused &refused, const KeepAliveSettings &held);
 
 } // namespace rovi

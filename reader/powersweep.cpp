@@ -146,7 +146,9 @@ void PowerSweep::Restore(End end)
 {
     outcome_.end = end;
     step_ = Step::Restore;
-    setup_.Start({{Field::power, *outcome_.original}}, false, plan_.timeout_ms);
+    // Read back too: an acknowledgement later than its time-out, of a
+    // level's set, is not taken for the restore's.
+    setup_.Start({{Field::power, *outcome_.original}}, true, plan_.timeout_ms);
 }
 
 void PowerSweep::Finish()

@@ -4,7 +4,8 @@
 // its power byte; then, for each level in turn, sets software power at that
 // level (its own acknowledgement awaited: a failed or missing one ends the
 // sweep), lets the reader settle, and counts its card reads for the dwell.
-// At the end, on Stop or on a failure the original power byte is set back;
+// At the end, on Stop or on a failure the original power byte is set back
+// and read back (an acknowledgement alone may be a late one of a level's);
 // `finished` says how the sweep ended and whether the byte went back. The
 // arithmetic is SweepTable's and Recommend's (protocol/powersweep.h).
 // Asynchronous on the link's thread, as ReaderSetup is.

@@ -263,7 +263,7 @@ TEST(SweepOwedPower, TheNextOpenSetsItBackOrKeepsItOwed)
         const QString said = answered ? "上次扫描中断：" + port + " 的功率已恢复为原来的 软件控制 1 级。"
                                       : "上次扫描中断：无法恢复 " + port + " 的功率（发送失败），原来是 软件控制 1 级。"
                                         "下次打开该串口时再试。";
-        EXPECT_EQ(window.StatusText(), said);
+        EXPECT_TRUE(window.StatusText().endsWith("　" + said)) << window.StatusText().toStdString(); // after the port's summary
         EXPECT_EQ(window.PowerSweepPage().findChild<QLabel *>("sweepStatus")->text(), said);
         EXPECT_TRUE(test::MonitorControls(&window).textLog->toPlainText().contains(said));
         EXPECT_TRUE(recorder.messages.empty()) << recorder.messages[0].text.toStdString(); // its 设置成功 is not the panel's
@@ -271,7 +271,7 @@ TEST(SweepOwedPower, TheNextOpenSetsItBackOrKeepsItOwed)
         if (!answered) {
             window.PowerSweepPage().findChild<QPushButton *>("sweepStartButton")->click();
             ASSERT_TRUE(test::WaitUntil([&] { return !window.Sweeps().Running(); }, 5000));
-            EXPECT_EQ(window.StatusText(), "上次扫描中断：" + port + " 的功率已恢复为原来的 软件控制 1 级。");
+            EXPECT_TRUE(window.StatusText().endsWith("上次扫描中断：" + port + " 的功率已恢复为原来的 软件控制 1 级。"));
             EXPECT_TRUE(window.Sweeps().Sweep().Table().Levels().empty()); // no sweep yet: the owed power first
             EXPECT_FALSE(duty.Pending(sim.Path()));
         }

@@ -3,6 +3,8 @@
 #include "tests/support/qtwait.h"
 #include "tests/support/tempdir.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -85,4 +87,26 @@ TEST(Reconnector, AServerThatDoesNotAnswerIsTriedOneAtATimeAndLessOften)
     EXPECT_TRUE(watch.Watching());
     watch.Opened();
     EXPECT_FALSE(watch.Watching());
+}
+
+// The wait it says is the wait it keeps: each try comes no sooner than the
+// wait said after the failure before it, the second twice the first (a
+// timer that kept the first wait would try again after 1 s).
+TEST(Reconnector, AServerIsTriedAgainOnlyAfterTheWaitItSays)
+{
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<qint64> tried_at;
+    Reconnector watch(nullptr, [&] { tried_at.push_back(clock.elapsed()); });
+    watch.Watch("tcp://127.0.0.1:9");
+    ASSERT_TRUE(test::WaitUntil([&] { return tried_at.size() == 1; }, 2000));
+    for (std::size_t i = 0; i < 2; ++i) {
+        watch.Failed();
+        const qint64 said_ms = static_cast<qint64>(watch.NetRetryWait().count()) * 1000;
+        EXPECT_EQ(said_ms, 1000 << i);
+        const qint64 failed_at = clock.elapsed();
+        ASSERT_TRUE(test::WaitUntil([&] { return tried_at.size() == i + 2; }, 10000));
+        // Qt's coarse timers may fire up to 5 % early, never more.
+        EXPECT_GE(tried_at.back() - failed_at, said_ms * 9 / 10) << "try " << i + 2;
+    }
 }

@@ -210,6 +210,7 @@ TEST(DeviceServer, EveryConnectionIsKeptAliveWithShortTimes)
     EXPECT_EQ(held.interval_s, 2);
     EXPECT_EQ(held.probes, 3);
     EXPECT_EQ(held.user_timeout_ms, 10000);
+    EXPECT_EQ(socket.KeepAliveShortfall(), ""); // nothing for the log to say
 }
 
 TEST(DeviceServer, WhatCannotBeReachedIsAnOpenFailureThatSaysWhy)

@@ -78,6 +78,8 @@ TEST(WinsockDeviceServer, EveryConnectionIsKeptAliveWithShortTimes)
     std::printf("keepalive read back: on %d, idle %d s, interval %d s, probes %d, retransmission bound %d ms\n", held.on,
                 held.idle_s, held.interval_s, held.probes, held.user_timeout_ms);
     EXPECT_EQ(held.on, 1);
+    // What the log would say of it (Wine refuses TCP_MAXRT, say).
+    std::printf("keepalive shortfall: %s\n", socket.KeepAliveShortfall().c_str());
     // Windows 10 reads the times back; Wine cannot (-1), and keeps them in
     // the Linux socket underneath.
     if (held.idle_s != -1)
