@@ -4,6 +4,7 @@
 
 #include "base/localtime.h"
 #include "link/partreader.h"
+#include "protocol/cardnumber.h"
 #include "protocol/cardsheet.h"
 #include "protocol/cardtally.h"
 
@@ -110,6 +111,40 @@ int RunCards(const Invocation &inv, ReaderLink &link, std::ostream &out, std::os
         err << "rovi-cli: no card was read in " << inv.seconds << " s" << std::endl;
         return kExitNoReply;
     }
+    return kExitDone;
+}
+
+int RunCard(const Invocation &inv, std::ostream &out)
+{
+    const std::uint32_t n = inv.card_number;
+    const Wiegand26 w26 = Wiegand26Of(n);
+    const std::string w34 = Wiegand34Bits(n);
+    if (inv.json) {
+        const QJsonObject result{{"number", static_cast<qint64>(n)},
+                                 {"decimal", QString::fromStdString(DecimalForm(n))},
+                                 {"hex", QString::fromStdString(HexForm(n))},
+                                 {"wiegand26", QJsonObject{{"facility", static_cast<int>(w26.facility)},
+                                                           {"card", static_cast<int>(w26.card)},
+                                                           {"cut", w26.cut},
+                                                           {"bits", QString::fromStdString(w26.bits)}}},
+                                 {"wiegand34", QJsonObject{{"value", static_cast<qint64>(n)},
+                                                           {"bits", QString::fromStdString(w34)}}},
+                                 {"standard_record", QString::fromStdString(StandardRecordForm(n))}};
+        out << QJsonDocument(result).toJson(QJsonDocument::Compact).toStdString() << std::endl;
+        return kExitDone;
+    }
+    // Parity bits apart from the data, as a controller's manual draws them.
+    const auto spaced = [](const std::string &bits) {
+        return bits.substr(0, 1) + " " + bits.substr(1, bits.size() - 2) + " " + bits.substr(bits.size() - 1);
+    };
+    out << "decimal (on the tag):   " << DecimalForm(n) << "\n"
+        << "hex:                    " << HexForm(n) << "\n"
+        << "wiegand 26 (fac,card):  " << w26.facility << "," << w26.card
+        << (w26.cut ? "  (the low 24 bits: the number's top 8 bits are not sent)" : "") << "\n"
+        << "wiegand 26 bits:        " << spaced(w26.bits) << "\n"
+        << "wiegand 34:             " << n << "\n"
+        << "wiegand 34 bits:        " << spaced(w34) << "\n"
+        << "standard record:        " << StandardRecordForm(n) << std::endl;
     return kExitDone;
 }
 

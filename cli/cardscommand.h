@@ -12,4 +12,7 @@ class ReaderLink;
 // (or JSON with the same fields); exit 4 when no card was read.
 int RunCards(const Invocation &invocation, ReaderLink &link, std::ostream &out, std::ostream &err);
 
+// rovi-cli card NUMBER: the number in every form (no reader needed).
+int RunCard(const Invocation &invocation, std::ostream &out);
+
 } // namespace rovi::cli

@@ -426,6 +426,8 @@ int Run(const Invocation &inv, std::ostream &out, std::ostream &err)
 {
     if (inv.command == Command::Ports)
         return RunPorts(inv, out);
+    if (inv.command == Command::Card)
+        return RunCard(inv, out);
     if (inv.command == Command::Provision)
         return RunProvision(inv, out, err);
     if (inv.command == Command::Scan)
@@ -471,7 +473,8 @@ int Run(const Invocation &inv, std::ostream &out, std::ostream &err)
     case Command::Sweep: return RunSweep(inv, *link, out, err);
     case Command::Ports:
     case Command::Provision:
-    case Command::Scan: break;
+    case Command::Scan:
+    case Command::Card: break;
     }
     return kExitFailure;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "protocol/cardnumber.h"
 #include "protocol/powersweep.h"
 #include "protocol/profile.h"
 #include "ui/qtext.h"
@@ -22,7 +23,7 @@ struct CommandInfo {
     const char *help;
 };
 
-const std::array<CommandInfo, 11> kCommands{{
+const std::array<CommandInfo, 12> kCommands{{
     {Command::Ports, "ports", false,
      "rovi-cli ports [--json]\n"
      "  The serial devices present: path, stable by-id name, description, and\n"
@@ -119,14 +120,24 @@ const std::array<CommandInfo, 11> kCommands{{
      "  named as the table shows them. Exit 0 with a\n"
      "  level advised, 7 when no level reads the cards as asked.\n"
      "  example: rovi-cli -p /dev/ttyUSB0 sweep --to 20 --must 12345678 --must-not 87654321\n"},
+    {Command::Card, "card", false,
+     "rovi-cli card NUMBER [--json]\n"
+     "  A card's number in every form an installer meets it: the decimal\n"
+     "  printed on the tag (ten digits), hex, what an access controller gets\n"
+     "  over Wiegand 26 (facility,card of the low 24 bits) and Wiegand 34 (the\n"
+     "  32-bit value), with their bit strings (parity bits first and last), and\n"
+     "  the reader's standard-format record. NUMBER in any of them: decimal\n"
+     "  digits, hex with a letter or after 0x (0x00123456), FACILITY,CARD, or\n"
+     "  the record's bytes in quotes. No reader is needed.\n"
+     "  example: rovi-cli card 188,24910\n"},
 }};
 
 const char kUsage[] =
     "usage: rovi-cli [options] COMMAND [arguments]\n"
     "\n"
     "The 2.4 GHz card reader from scripts. Commands: ports, query, set, reset,\n"
-    "send, monitor, capture, provision, scan, cards, sweep; `rovi-cli COMMAND\n"
-    "--help` tells more.\n"
+    "send, monitor, capture, provision, scan, cards, sweep, card; `rovi-cli\n"
+    "COMMAND --help` tells more.\n"
     "\n"
     "options:\n"
     "  -p, --port PORT       the serial device (/dev/ttyUSB0, /dev/serial/by-id/…, COMn)\n"
@@ -268,7 +279,7 @@ std::variant<Invocation, Message> ParseCommandLine(const QStringList &arguments)
             {stop_bits, on_line},
             {timeout, waiting_for_replies},
             {json, {Command::Ports, Command::Query, Command::Set, Command::Send, Command::Monitor, Command::Provision,
-                    Command::Scan, Command::Cards, Command::Sweep}},
+                    Command::Scan, Command::Cards, Command::Sweep, Command::Card}},
             {verify, {Command::Set}},
             {force, {Command::Capture}},
             {cards, {Command::Monitor}},
@@ -436,6 +447,17 @@ std::variant<Invocation, Message> ParseCommandLine(const QStringList &arguments)
             return Error("send wants one HEX argument (quote it when it has spaces)");
         inv.hex = rest[0].toStdString();
         break;
+    case Command::Card: {
+        if (rest.size() != 1)
+            return Error("card wants one NUMBER (quote a record's bytes)");
+        const auto number = ParseCardNumber(rest[0].toStdString());
+        if (!number)
+            return Error("'" + rest[0] +
+                         "' is no card number: decimal digits up to 4294967295, hex with a letter or after 0x, "
+                         "FACILITY,CARD (0-255,0-65535), or a record's bytes 02 .. .. .. .. CHECK 03");
+        inv.card_number = *number;
+        break;
+    }
     case Command::Set:
     case Command::Provision: {
         std::vector<std::string> assignments;

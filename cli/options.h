@@ -26,7 +26,7 @@ enum ExitCode : int {
     kExitNoLevel = 7,      // sweep: no power level reads the cards asked for as asked
 };
 
-enum class Command { Ports, Query, Set, Reset, Send, Monitor, Provision, Scan, Cards, Sweep, Capture };
+enum class Command { Ports, Query, Set, Reset, Send, Monitor, Provision, Scan, Cards, Sweep, Capture, Card };
 
 struct LineOptions {
     std::string port;
@@ -59,6 +59,7 @@ struct Invocation {
     std::optional<int> count; // monitor: chunks; provision: readers
     std::vector<FieldValue> fields; // set, provision
     std::string hex;                // send
+    std::uint32_t card_number = 0;  // card: the number given
     std::optional<int> id_from;     // provision
     std::string record;             // provision: CSV file
     std::vector<std::string> scan_ports; // scan: the ports to search (empty: the adapters present)

@@ -428,6 +428,33 @@ TEST_F(CliSweep, APowerTheUserSetsIsNotUndoneByOneOwed)
               "software:7");
 }
 
+// The converter: a tag's number in every form, from any of them, with no
+// reader; the controller's Wiegand bits with their parity bits.
+TEST(CliCard, ShowsEveryFormOfTheNumberFromAnyOfThem)
+{
+    const std::string forms = "decimal (on the tag):   0012345678\n"
+                              "hex:                    00BC614E\n"
+                              "wiegand 26 (fac,card):  188,24910\n"
+                              "wiegand 26 bits:        1 101111000110000101001110 0\n"
+                              "wiegand 34:             12345678\n"
+                              "wiegand 34 bits:        1 00000000101111000110000101001110 0\n"
+                              "standard record:        02 00 BC 61 4E 93 03\n";
+    for (const char *given : {"12345678", "00bc614e", "188,24910", "02 00 BC 61 4E 93 03"}) {
+        const Result r = Cli({"card", given});
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.out, forms) << given;
+    }
+    const Result json = Cli({"card", "0xFFFFFFFF", "--json"});
+    const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).object();
+    EXPECT_EQ(o["decimal"].toString(), "4294967295");
+    EXPECT_EQ(o["wiegand26"].toObject()["facility"].toInt(), 255);
+    EXPECT_TRUE(o["wiegand26"].toObject()["cut"].toBool()); // the top 8 bits do not go over Wiegand 26
+    EXPECT_EQ(o["wiegand34"].toObject()["bits"].toString(), "0" + QString(32, '1') + "1");
+    const Result bad = Cli({"card", "256,1"});
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.err.find("'256,1' is no card number"), std::string::npos) << bad.err;
+}
+
 TEST(CliProvision, ConfiguresTwoReadersInARowWithConsecutiveIds)
 {
     TempDir dir;

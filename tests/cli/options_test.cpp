@@ -83,7 +83,11 @@ INSTANTIATE_TEST_SUITE_P(Args, CommandLine, testing::Values(
     ArgsCase{"FramesAreForMonitor", {"-p", "x", "--frames", "cards"}, "--frames does not apply to cards"},
     ArgsCase{"CaptureWantsAFile", {"-p", "x", "capture"}, "capture wants one FILE"},
     ArgsCase{"CaptureWantsAPort", {"capture", "site.jsonl"}, "capture needs a port"},
-    ArgsCase{"CaptureListens", {"-p", "x", "capture", "--seconds", "5", "site.jsonl"}, nullptr}),
+    ArgsCase{"CaptureListens", {"-p", "x", "capture", "--seconds", "5", "site.jsonl"}, nullptr},
+    ArgsCase{"CardNeedsNoPort", {"card", "188,24910", "--json"}, nullptr},
+    ArgsCase{"CardWantsANumber", {"card"}, "card wants one NUMBER"},
+    ArgsCase{"CardThatIsNoNumber", {"card", "12G"}, "'12G' is no card number"},
+    ArgsCase{"CardIsNoReaders", {"-p", "x", "card", "1"}, "--port does not apply to card"}),
     test::RowName{});
 
 TEST(CommandLine, CarriesTheValuesThrough)
@@ -141,6 +145,10 @@ TEST(CommandLine, TheParsingRowsGiveTheirValues)
     ASSERT_TRUE(std::holds_alternative<Invocation>(capture));
     EXPECT_EQ(std::get<Invocation>(capture).file, "site.jsonl");
     EXPECT_EQ(std::get<Invocation>(capture).seconds, 60); // its own default
+
+    const auto card = Parse({"card", "02 00 BC 61 4E 93 03"});
+    ASSERT_TRUE(std::holds_alternative<Invocation>(card));
+    EXPECT_EQ(std::get<Invocation>(card).card_number, 12345678u);
 }
 
 TEST(CommandLine, HelpForEachCommandHasAnExample)

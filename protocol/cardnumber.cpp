@@ -1,0 +1,173 @@
+#include "cardnumber.h"
+
+#include "base/convert.h"
+
+#include <cstdio>
+
+namespace rovi {
+
+namespace {
+
+constexpr std::size_t kStandardSize = 7;
+constexpr unsigned char kStx = 0x02, kEtx = 0x03;
+
+std::uint8_t CheckOf(std::uint32_t number)
+{
+    return static_cast<std::uint8_t>((number >> 24) ^ (number >> 16) ^ (number >> 8) ^ number);
+}
+
+// Digits of one base, all of the text, within 32 bits.
+std::optional<std::uint32_t> DigitsOf(std::string_view text, unsigned base)
+{
+    if (text.empty())
+        return std::nullopt;
+    std::uint64_t value = 0;
+    for (const char c : text) {
+        const int digit = HexDigitValue(c);
+        if (digit < 0 || static_cast<unsigned>(digit) >= base)
+            return std::nullopt;
+        value = value * base + static_cast<unsigned>(digit);
+        if (value > 0xFFFFFFFFu)
+            return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(value);
+}
+
+CardDecoded Standard(std::string_view bytes)
+{
+    const auto b = [&](std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); };
+    const std::uint32_t number = static_cast<std::uint32_t>(b(1)) << 24 | static_cast<std::uint32_t>(b(2)) << 16 |
+                                 static_cast<std::uint32_t>(b(3)) << 8 | b(4);
+    if (b(5) != CheckOf(number))
+        return {CardDecoded::Kind::BadCheck, number};
+    return {CardDecoded::Kind::Number, number};
+}
+
+bool LooksStandard(std::string_view bytes)
+{
+    return bytes.size() == kStandardSize && static_cast<unsigned char>(bytes.front()) == kStx &&
+           static_cast<unsigned char>(bytes.back()) == kEtx;
+}
+
+bool Parity(std::uint32_t bits)
+{
+    bool odd = false;
+    for (; bits != 0; bits &= bits - 1)
+        odd = !odd;
+    return odd;
+}
+
+std::string Bits(std::uint32_t value, int count)
+{
+    std::string bits;
+    for (int i = count - 1; i >= 0; --i)
+        bits += (value >> i & 1u) ? '1' : '0';
+    return bits;
+}
+
+} // namespace
+
+CardDecoded DecodeCardRecord(std::string_view record, CardTextFormat format)
+{
+    if (LooksStandard(record))
+        return Standard(record);
+    while (!record.empty() && (record.back() == '\r' || record.back() == '\n'))
+        record.remove_suffix(1);
+    if (format != CardTextFormat::Hex)
+        if (const auto decimal = DigitsOf(record, 10))
+            return {CardDecoded::Kind::Number, *decimal};
+    if (format != CardTextFormat::Decimal && record.size() <= 8)
+        if (const auto hex = DigitsOf(record, 16))
+            return {CardDecoded::Kind::Number, *hex};
+    return {};
+}
+
+std::string DecimalForm(std::uint32_t number)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%010u", static_cast<unsigned>(number));
+    return text;
+}
+
+std::string HexForm(std::uint32_t number)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(number));
+    return text;
+}
+
+std::string StandardRecordForm(std::uint32_t number)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "02 %02X %02X %02X %02X %02X 03", static_cast<unsigned>(number >> 24 & 0xFF),
+                  static_cast<unsigned>(number >> 16 & 0xFF), static_cast<unsigned>(number >> 8 & 0xFF),
+                  static_cast<unsigned>(number & 0xFF), static_cast<unsigned>(CheckOf(number)));
+    return text;
+}
+
+Wiegand26 Wiegand26Of(std::uint32_t number)
+{
+    const std::uint32_t data = number & 0xFFFFFF;
+    Wiegand26 w;
+    w.facility = data >> 16;
+    w.card = data & 0xFFFF;
+    w.cut = number > 0xFFFFFF;
+    const bool even = Parity(data >> 12);    // makes the first half and it even
+    const bool odd = !Parity(data & 0xFFF);  // makes the second half and it odd
+    w.bits = (even ? "1" : "0") + Bits(data, 24) + (odd ? "1" : "0");
+    return w;
+}
+
+std::string Wiegand34Bits(std::uint32_t number)
+{
+    const bool even = Parity(number >> 16);
+    const bool odd = !Parity(number & 0xFFFF);
+    return (even ? "1" : "0") + Bits(number, 32) + (odd ? "1" : "0");
+}
+
+std::optional<std::uint32_t> ParseCardNumber(std::string_view text)
+{
+    text = Trim(text);
+    if (text.empty())
+        return std::nullopt;
+    // FACILITY,CARD
+    if (const std::size_t comma = text.find(','); comma != std::string_view::npos) {
+        const auto facility = DigitsOf(Trim(text.substr(0, comma)), 10);
+        const auto card = DigitsOf(Trim(text.substr(comma + 1)), 10);
+        if (!facility || !card || *facility > 0xFF || *card > 0xFFFF)
+            return std::nullopt;
+        return *facility << 16 | *card;
+    }
+    // A standard record's bytes, spaced.
+    if (text.find(' ') != std::string_view::npos) {
+        std::string bytes;
+        std::size_t at = 0;
+        while (at < text.size()) {
+            const std::size_t end = std::min(text.find(' ', at), text.size());
+            const auto byte = DigitsOf(text.substr(at, end - at), 16);
+            if (end - at != 2 || !byte)
+                return std::nullopt;
+            bytes += static_cast<char>(*byte);
+            at = text.find_first_not_of(' ', end);
+            if (at == std::string_view::npos)
+                break;
+        }
+        if (!LooksStandard(bytes))
+            return std::nullopt;
+        const CardDecoded record = Standard(bytes);
+        if (record.kind != CardDecoded::Kind::Number)
+            return std::nullopt;
+        return record.number;
+    }
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        return DigitsOf(text.substr(2), 16);
+    if (text.size() > 1 && text[0] == '$')
+        return DigitsOf(text.substr(1), 16);
+    if (text.size() > 1 && (text.back() == 'h' || text.back() == 'H'))
+        return DigitsOf(text.substr(0, text.size() - 1), 16);
+    if (const auto decimal = DigitsOf(text, 10))
+        return decimal;
+    return DigitsOf(text, 16); // a letter among hex digits
+}
+
+} // namespace rovi

@@ -1,0 +1,66 @@
+#pragma once
+
+// A card's number: the 32 bits the reader reads off the tag, whatever
+// serial format it sends them in, and the forms an installer meets it in:
+// the decimal printed on the tag, hex, and what an access controller gets
+// over Wiegand 26 (facility and card of the low 24 bits) or Wiegand 34 (all
+// 32 bits).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rovi {
+
+struct CardDecoded {
+    enum class Kind {
+        Number,     // `number` is the card's
+        BadCheck,   // a standard record whose check byte is not its number's: no card
+        NotANumber, // none of the reader's formats
+    };
+    Kind kind = Kind::NotANumber;
+    std::uint32_t number = 0;
+};
+
+// The reader's text format, where it is known (its last report, the
+// panel): digits alone ("00123456") are a number in either.
+enum class CardTextFormat { Unknown, Hex, Decimal };
+
+// The number a card record carries (as the stream cutter cut it): the
+// standard format's seven bytes 02 b3 b2 b1 b0 check 03, the check the XOR
+// of the four number bytes; the hex format's digits (either case, at most
+// eight); the decimal format's digits (at most 4294967295). A line end
+// after the digits is no part of them. With the format unknown, digits
+// alone are decimal and digits with a letter hex.
+CardDecoded DecodeCardRecord(std::string_view record, CardTextFormat format = CardTextFormat::Unknown);
+
+// Ten decimal digits, as printed on tags ("0012345678").
+std::string DecimalForm(std::uint32_t number);
+// Eight upper-case hex digits ("00BC614E").
+std::string HexForm(std::uint32_t number);
+// The standard format's record for the number, as spaced hex ("02 00 BC 61 4E 93 03").
+std::string StandardRecordForm(std::uint32_t number);
+
+// Wiegand 26 carries the low 24 bits: the facility code (8 bits) and the
+// card number (16 bits), between an even parity bit over the first twelve
+// data bits and an odd one over the last twelve.
+struct Wiegand26 {
+    unsigned facility = 0;
+    unsigned card = 0;
+    bool cut = false; // the number has bits above the 24 sent
+    std::string bits; // 26 of '0' and '1', first sent first
+};
+Wiegand26 Wiegand26Of(std::uint32_t number);
+// Wiegand 34: the 32 bits between an even parity bit over the first sixteen
+// and an odd one over the last sixteen; 34 of '0' and '1'.
+std::string Wiegand34Bits(std::uint32_t number);
+
+// A number as an installer types it: decimal digits (as printed on a tag);
+// hex with a letter among its digits, after "0x" or "$", or before an "h";
+// "FACILITY,CARD" as Wiegand 26 shows it (0 to 255, 0 to 65535); or a
+// standard record's seven bytes in hex ("02 00 BC 61 4E 93 03", its check
+// byte right). Spaces around it are ignored. Nothing for anything else.
+std::optional<std::uint32_t> ParseCardNumber(std::string_view text);
+
+} // namespace rovi

@@ -1,0 +1,42 @@
+// A card's number from any record bytes, in each format, and from any typed
+// text: a number found is the same in every form written back (decimal,
+// hex, the standard record, facility,card when it fits 24 bits), and a
+// record is never both a number and a failed check.
+#include "check.h"
+
+#include "protocol/cardnumber.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+using namespace rovi;
+
+namespace {
+
+void RoundTrips(std::uint32_t number)
+{
+    FUZZ_CHECK(ParseCardNumber(DecimalForm(number)) == number);
+    FUZZ_CHECK(ParseCardNumber("0x" + HexForm(number)) == number);
+    FUZZ_CHECK(ParseCardNumber(StandardRecordForm(number)) == number);
+    const Wiegand26 w26 = Wiegand26Of(number);
+    FUZZ_CHECK(w26.bits.size() == 26 && Wiegand34Bits(number).size() == 34);
+    const auto low = ParseCardNumber(std::to_string(w26.facility) + "," + std::to_string(w26.card));
+    FUZZ_CHECK(low == (number & 0xFFFFFF));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const std::string_view input(reinterpret_cast<const char *>(data), size);
+    for (const CardTextFormat format : {CardTextFormat::Unknown, CardTextFormat::Hex, CardTextFormat::Decimal}) {
+        const CardDecoded card = DecodeCardRecord(input, format);
+        if (card.kind == CardDecoded::Kind::Number)
+            RoundTrips(card.number);
+    }
+    if (const auto number = ParseCardNumber(input))
+        RoundTrips(*number);
+    return 0;
+}

@@ -1,0 +1,126 @@
+#include "protocol/cardnumber.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace rovi;
+using namespace std::string_literals;
+
+namespace {
+
+std::string Said(const CardDecoded &d)
+{
+    switch (d.kind) {
+    case CardDecoded::Kind::Number: return std::to_string(d.number);
+    case CardDecoded::Kind::BadCheck: return "bad check";
+    case CardDecoded::Kind::NotANumber: return "none";
+    }
+    return "?";
+}
+
+} // namespace
+
+// One tag, read in each of the reader's formats, is one number; a standard
+// record whose check byte fails is no card at all.
+TEST(CardNumber, EachFormatsRecordDecodesToTheTagsNumber)
+{
+    using F = CardTextFormat;
+    const struct {
+        std::string record;
+        F format;
+        const char *said;
+    } rows[] = {
+        {"\x02\x00\xBC\x61\x4E\x93\x03"s, F::Unknown, "12345678"},
+        {"\x02\x00\xBC\x61\x4E\x94\x03"s, F::Unknown, "bad check"},
+        {"\x02\xFF\xFF\xFF\xFF\x00\x03"s, F::Unknown, "4294967295"},
+        {"\x02\x00\x00\x00\x00\x00\x03"s, F::Decimal, "0"},
+        {"00BC614E", F::Unknown, "12345678"},
+        {"00bc614e\r\n", F::Hex, "12345678"},
+        {"12345678\r\n", F::Unknown, "12345678"}, // digits alone, format unknown: decimal
+        {"12345678", F::Decimal, "12345678"},
+        {"00123456", F::Hex, "1193046"},          // the hex format's, though all digits
+        {"0012345678", F::Decimal, "12345678"},
+        {"4294967295", F::Unknown, "4294967295"},
+        {"4294967296", F::Unknown, "none"},       // beyond 32 bits, and too long for hex
+        {"00BC614E", F::Decimal, "none"},
+        {"123456789", F::Hex, "none"},            // nine hex digits
+        {"12 34", F::Unknown, "none"},
+        {"", F::Unknown, "none"},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(Said(DecodeCardRecord(row.record, row.format)), row.said) << row.record;
+}
+
+// The forms an installer matches: the tag's decimal, hex, the standard
+// record, and what a controller gets over Wiegand 26 and 34 with their
+// parity bits (first: even over the first half; last: odd over the second).
+TEST(CardNumber, EveryFormOfTheLowestATypicalAndTheHighestNumber)
+{
+    const struct {
+        std::uint32_t number;
+        const char *decimal, *hex, *record;
+        unsigned facility, card;
+        bool cut;
+        const char *w26, *w34;
+    } rows[] = {
+        {0, "0000000000", "00000000", "02 00 00 00 00 00 03", 0, 0, false, "00000000000000000000000001",
+         "0000000000000000000000000000000001"},
+        {12345678, "0012345678", "00BC614E", "02 00 BC 61 4E 93 03", 188, 24910, false, "11011110001100001010011100",
+         "1000000001011110001100001010011100"},
+        {0xFFFFFFFF, "4294967295", "FFFFFFFF", "02 FF FF FF FF 00 03", 255, 65535, true, "01111111111111111111111111",
+         "0111111111111111111111111111111111"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.number);
+        EXPECT_EQ(DecimalForm(row.number), row.decimal);
+        EXPECT_EQ(HexForm(row.number), row.hex);
+        EXPECT_EQ(StandardRecordForm(row.number), row.record);
+        const Wiegand26 w26 = Wiegand26Of(row.number);
+        EXPECT_EQ(w26.facility, row.facility);
+        EXPECT_EQ(w26.card, row.card);
+        EXPECT_EQ(w26.cut, row.cut);
+        EXPECT_EQ(w26.bits, row.w26);
+        EXPECT_EQ(Wiegand34Bits(row.number), row.w34);
+        // What is written back reads as the same number.
+        EXPECT_EQ(ParseCardNumber(row.decimal), row.number);
+        EXPECT_EQ(ParseCardNumber(row.record), row.number);
+        EXPECT_EQ(ParseCardNumber("0x"s + row.hex), row.number);
+    }
+}
+
+TEST(CardNumber, WhatAnInstallerTypesInAnyForm)
+{
+    const struct {
+        const char *text;
+        std::optional<std::uint32_t> number;
+    } rows[] = {
+        {"12345678", 12345678},       // as printed on the tag
+        {"0012345678", 12345678},
+        {" 12345678 ", 12345678},
+        {"00BC614E", 0xBC614E},       // a letter: hex
+        {"00bc614e", 0xBC614E},
+        {"0x00BC614E", 0xBC614E},
+        {"$BC614E", 0xBC614E},
+        {"BC614Eh", 0xBC614E},
+        {"0x12345678", 0x12345678},
+        {"188,24910", 0xBC614E},      // Wiegand 26's facility,card
+        {" 188 , 24910 ", 0xBC614E},
+        {"02 00 BC 61 4E 93 03", 0xBC614E},
+        {"02 00 bc 61 4e 93 03", 0xBC614E},
+        {"4294967295", 0xFFFFFFFF},
+        {"4294967296", std::nullopt},
+        {"256,1", std::nullopt},
+        {"1,65536", std::nullopt},
+        {"1,2,3", std::nullopt},
+        {"02 00 BC 61 4E 94 03", std::nullopt}, // its check byte is wrong
+        {"00 BC 61 4E", std::nullopt},
+        {"0x", std::nullopt},
+        {"123456789A", std::nullopt},
+        {"12G", std::nullopt},
+        {"-5", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(ParseCardNumber(row.text), row.number) << row.text;
+}
