@@ -117,7 +117,9 @@ const std::array<CommandInfo, 12> kCommands{{
      "  and the advised level: the lowest of them whose swept level below reads\n"
      "  every must card too (a step of margin), else the lowest. The power byte\n"
      "  read first is set back at the end and on Ctrl-C, TERM or HUP. Cards are\n"
-     "  named as the table shows them. Exit 0 with a\n"
+     "  named by number in any form (12345678, 00BC614E, 188,24910; see card)\n"
+     "  whatever the reader's format, or as the table shows them; one named but\n"
+     "  never read is said, and nothing is advised. Exit 0 with a\n"
      "  level advised, 7 when no level reads the cards as asked.\n"
      "  example: rovi-cli -p /dev/ttyUSB0 sweep --to 20 --must 12345678 --must-not 87654321\n"},
     {Command::Card, "card", false,

@@ -5,6 +5,7 @@
 
 #include "base/exception.h"
 #include "base/xdgfolder.h"
+#include "protocol/cardnumber.h"
 #include "protocol/fieldwords.h"
 #include "reader/powersweep.h"
 #include "settings/powerrestoreduty.h"
@@ -149,14 +150,51 @@ std::string Squeezed(const std::string &card)
     return out;
 }
 
-std::set<std::string> AsSeen(const std::vector<std::string> &asked, const std::set<std::string> &seen)
+// How the reader's text cards read, from its serial format byte (1 + the
+// index in 标准格式, 16进制卡号, 10进制卡号).
+CardTextFormat TextFormatOf(const std::optional<std::uint8_t> &serial_format)
 {
+    if (serial_format == 2)
+        return CardTextFormat::Hex;
+    if (serial_format == 3)
+        return CardTextFormat::Decimal;
+    return CardTextFormat::Unknown;
+}
+
+// The number of a card as the table shows it: a standard record as spaced
+// hex, or the reader's digits.
+std::optional<std::uint32_t> NumberShown(const std::string &shown, CardTextFormat format)
+{
+    if (shown.find(' ') != std::string::npos)
+        return ParseCardNumber(shown);
+    const CardDecoded card = DecodeCardRecord(shown, format);
+    return card.kind == CardDecoded::Kind::Number ? std::optional(card.number) : std::nullopt;
+}
+
+// The cards named, as the table shows them: one named in any form (its
+// number in decimal or hex, FACILITY,CARD, the record) is the card seen with
+// that number, whatever the reader's format; else the one shown so, spaces
+// and case aside. Those seen under no name go in `never_seen`.
+struct Named {
     std::set<std::string> cards;
+    std::vector<std::string> never_seen;
+};
+Named AsSeen(const std::vector<std::string> &asked, const std::set<std::string> &seen, CardTextFormat format)
+{
+    Named named;
     for (const std::string &card : asked) {
-        const auto same = std::find_if(seen.begin(), seen.end(), [&](const std::string &s) { return Squeezed(s) == Squeezed(card); });
-        cards.insert(same != seen.end() ? *same : card);
+        const std::optional<std::uint32_t> number = ParseCardNumber(card);
+        const auto same = std::find_if(seen.begin(), seen.end(), [&](const std::string &s) {
+            return (number && NumberShown(s, format) == number) || Squeezed(s) == Squeezed(card);
+        });
+        if (same != seen.end()) {
+            named.cards.insert(*same);
+        } else {
+            named.cards.insert(card);
+            named.never_seen.push_back(card);
+        }
     }
-    return cards;
+    return named;
 }
 
 QJsonValue Level(const std::optional<int> &level)
@@ -165,7 +203,7 @@ QJsonValue Level(const std::optional<int> &level)
 }
 
 void PrintJson(const SweepTable &table, const SweepAdvice &advice, const SweepOptions &asked,
-               const PowerSweep::Outcome &outcome, std::ostream &out)
+               const std::vector<std::string> &never_read, const PowerSweep::Outcome &outcome, std::ostream &out)
 {
     QJsonArray levels;
     for (const SweepTable::Level &level : table.Levels()) {
@@ -185,6 +223,7 @@ void PrintJson(const SweepTable &table, const SweepAdvice &advice, const SweepOp
     QJsonObject result{{"levels", levels},
                        {"must", list(asked.must)},
                        {"must_not", list(asked.must_not)},
+                       {"never_read", list(never_read)},
                        {"min_rate", asked.min_rate},
                        {"lowest_reading", Level(advice.lowest_reading)},
                        {"highest_quiet", Level(advice.highest_quiet)},
@@ -269,15 +308,28 @@ int RunSweep(const Invocation &inv, ReaderLink &link, std::ostream &out, std::os
     watch.stop();
 
     const std::set<std::string> seen = sweep.Table().Cards();
-    const std::set<std::string> must_not = AsSeen(asked.must_not, seen);
-    const SweepCards cards{AsSeen(asked.must, seen), must_not};
-    const SweepAdvice advice = Recommend(sweep.Table(), cards, asked.min_rate);
+    const CardTextFormat format = TextFormatOf(outcome->serial_format);
+    const Named must = AsSeen(asked.must, seen, format), must_not = AsSeen(asked.must_not, seen, format);
+    std::vector<std::string> never_read = must.never_seen;
+    never_read.insert(never_read.end(), must_not.never_seen.begin(), must_not.never_seen.end());
+    // A card named but never seen may be another's name for one that was:
+    // no level is called quiet, or advised, without it.
+    SweepAdvice advice;
+    advice.has_must_not = !must_not.cards.empty();
+    if (never_read.empty())
+        advice = Recommend(sweep.Table(), SweepCards{must.cards, must_not.cards}, asked.min_rate);
     if (inv.json) {
-        PrintJson(sweep.Table(), advice, asked, *outcome, out);
+        PrintJson(sweep.Table(), advice, asked, never_read, *outcome, out);
     } else if ((outcome->end != PowerSweep::End::Failed && outcome->end != PowerSweep::End::NotKept) ||
                outcome->original) {
-        PrintTable(sweep.Table(), must_not, out);
-        PrintAdvice(advice, asked, out);
+        PrintTable(sweep.Table(), must_not.cards, out);
+        if (never_read.empty()) {
+            PrintAdvice(advice, asked, out);
+        } else {
+            for (const std::string &card : never_read)
+                out << "never read at any level: " << card << "\n";
+            out << "no advice: a card named was never read (is its number right, is it in place?)" << std::endl;
+        }
     }
 
     if (outcome->original) {

@@ -74,6 +74,7 @@ void PowerSweep::OnSetup(const ReaderSetup::Outcome &o)
             return Finish(); // nothing was changed
         }
         outcome_.reader_id = FieldBytesOf(*o.report)[static_cast<std::size_t>(Field::id_addr)];
+        outcome_.serial_format = FieldBytesOf(*o.report)[static_cast<std::size_t>(Field::serial_fmt)];
         if (plan_.keep_original) {
             const std::uint8_t original = FieldBytesOf(*o.report)[static_cast<std::size_t>(Field::power)];
             if (std::string why = plan_.keep_original(original); !why.empty()) {

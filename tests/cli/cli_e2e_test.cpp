@@ -356,6 +356,31 @@ TEST_F(CliSweep, AdvisesTheGateLevelAndSetsThePowerBack)
     EXPECT_TRUE(json["restored"].toBool());
 }
 
+// The cards are named by number: the README's example (hex names) advises
+// the same level whatever the reader's format, the car-park card read at 20
+// under any of its names; a card named but never read is said, and nothing
+// is advised without it.
+TEST_F(CliSweep, CardsAreNamedByTheirNumberWhateverTheReadersFormat)
+{
+    for (const char *format : {"format=standard", "format=decimal"}) {
+        SCOPED_TRACE(format);
+        ASSERT_EQ(Cli(On(sim, {"set", format})).code, 0);
+        const Result r = Cli(On(sim, gate + QStringList{"--must-not", "00BC6150"}));
+        EXPECT_EQ(r.code, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find("highest level reading no must-not card: 12\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("advised level: 12\n"), std::string::npos) << r.out;
+    }
+    const Result never = Cli(On(sim, gate + QStringList{"--must-not", "188,24912", "--must-not", "99999999", "--json"}));
+    EXPECT_EQ(never.code, 7) << never.out << never.err;
+    const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(never.out)).object();
+    EXPECT_EQ(json["never_read"].toArray(), QJsonArray{"99999999"}) << never.out; // 188,24912 is 12345680, read at 20
+    EXPECT_TRUE(json["highest_quiet"].isNull()) << never.out;
+    EXPECT_TRUE(json["advised"].isNull()) << never.out;
+    const Result said = Cli(On(sim, gate + QStringList{"--must-not", "99999999"}));
+    EXPECT_NE(said.out.find("never read at any level: 99999999\nno advice: a card named was never read"),
+              std::string::npos) << said.out;
+}
+
 // Ctrl-C, a kill and a closed terminal (SSH gone) all stop it the same way.
 TEST_F(CliSweep, ASignalStopsItAndThePowerGoesBackFirst)
 {
