@@ -1040,6 +1040,10 @@ The port does not exist or is in use</translation>
         <source>功率扫描正在使用串口：先停止扫描，功率恢复后再开始批量设置。</source>
         <translation>A power sweep is using the port: stop the sweep, and start the batch once the power is back.</translation>
     </message>
+    <message>
+        <source>设备服务器连接的保活设置未全部生效（%1）：连接断开后可能要更久才能发现。</source>
+        <translation>The device server connection did not take all of its keepalive settings (%1): a broken connection may take longer to notice.</translation>
+    </message>
 </context>
 <context>
     <name>rovi::ReaderConsole</name>

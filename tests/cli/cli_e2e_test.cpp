@@ -362,7 +362,7 @@ TEST_F(CliSweep, AdvisesTheGateLevelAndSetsThePowerBack)
 // is advised without it.
 TEST_F(CliSweep, CardsAreNamedByTheirNumberWhateverTheReadersFormat)
 {
-    for (const char *format : {"format=standard", "format=decimal"}) {
+    for (const char *format : {"format=standard", "format=dec"}) {
         SCOPED_TRACE(format);
         ASSERT_EQ(Cli(On(sim, {"set", format})).code, 0);
         const Result r = Cli(On(sim, gate + QStringList{"--must-not", "00BC6150"}));
