@@ -199,8 +199,6 @@ void SweepController::OnOwedRestored(const ReaderSetup::Outcome &outcome)
     std::function<QString()> words;
     if (outcome.result == ReaderSetup::Result::Done) {
         duty_.Clear(owed_port_);
-        if (outcome.report) // read back: the panel shows the reader as it is now
-            panel_.ApplyReport(*outcome.report, {owed_port_, false, std::nullopt});
         words = [port = ToQ(owed_port_), byte = owed_byte_] {
             return tr("上次扫描中断：%1 的功率已恢复为原来的 %2。").arg(port, PowerWords(byte));
         };

@@ -114,9 +114,13 @@ int RunCards(const Invocation &inv, ReaderLink &link, std::ostream &out, std::os
     return kExitDone;
 }
 
-int RunCard(const Invocation &inv, std::ostream &out)
+int RunCard(const Invocation &inv, std::ostream &out, std::ostream &err)
 {
     const std::uint32_t n = inv.card_number;
+    // Digits alone are decimal, as on a tag; the hex format's 00123456 is not.
+    if (inv.card_text.size() <= 8 && inv.card_text.find_first_not_of("0123456789") == std::string::npos)
+        err << "rovi-cli: " << inv.card_text << " read as decimal (as printed on a tag); 0x" << inv.card_text
+            << " for hex" << std::endl;
     const Wiegand26 w26 = Wiegand26Of(n);
     const std::string w34 = Wiegand34Bits(n);
     if (inv.json) {

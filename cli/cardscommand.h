@@ -13,6 +13,6 @@ class ReaderLink;
 int RunCards(const Invocation &invocation, ReaderLink &link, std::ostream &out, std::ostream &err);
 
 // rovi-cli card NUMBER: the number in every form (no reader needed).
-int RunCard(const Invocation &invocation, std::ostream &out);
+int RunCard(const Invocation &invocation, std::ostream &out, std::ostream &err);
 
 } // namespace rovi::cli

@@ -427,7 +427,7 @@ int Run(const Invocation &inv, std::ostream &out, std::ostream &err)
     if (inv.command == Command::Ports)
         return RunPorts(inv, out);
     if (inv.command == Command::Card)
-        return RunCard(inv, out);
+        return RunCard(inv, out, err);
     if (inv.command == Command::Provision)
         return RunProvision(inv, out, err);
     if (inv.command == Command::Scan)

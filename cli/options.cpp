@@ -129,8 +129,9 @@ const std::array<CommandInfo, 12> kCommands{{
      "  over Wiegand 26 (facility,card of the low 24 bits) and Wiegand 34 (the\n"
      "  32-bit value), with their bit strings (parity bits first and last), and\n"
      "  the reader's standard-format record. NUMBER in any of them: decimal\n"
-     "  digits, hex with a letter or after 0x (0x00123456), FACILITY,CARD, or\n"
-     "  the record's bytes in quotes. No reader is needed.\n"
+     "  digits (digits alone are decimal, as on a tag), hex with a letter, after\n"
+     "  0x or $, or before h (0x00123456), FACILITY,CARD, or the record's bytes\n"
+     "  in quotes. No reader is needed.\n"
      "  example: rovi-cli card 188,24910\n"},
 }};
 
@@ -458,6 +459,7 @@ std::variant<Invocation, Message> ParseCommandLine(const QStringList &arguments)
                          "' is no card number: decimal digits up to 4294967295, hex with a letter or after 0x, "
                          "FACILITY,CARD (0-255,0-65535), or a record's bytes 02 .. .. .. .. CHECK 03");
         inv.card_number = *number;
+        inv.card_text = rest[0].trimmed().toStdString();
         break;
     }
     case Command::Set:

@@ -60,6 +60,7 @@ struct Invocation {
     std::vector<FieldValue> fields; // set, provision
     std::string hex;                // send
     std::uint32_t card_number = 0;  // card: the number given
+    std::string card_text;          // card: as given, spaces around it removed
     std::optional<int> id_from;     // provision
     std::string record;             // provision: CSV file
     std::vector<std::string> scan_ports; // scan: the ports to search (empty: the adapters present)

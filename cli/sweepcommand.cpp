@@ -22,6 +22,7 @@
 #include <cctype>
 #include <csignal>
 #include <iterator>
+#include <map>
 #include <iomanip>
 #include <ostream>
 #include <sstream>
@@ -161,40 +162,51 @@ CardTextFormat TextFormatOf(const std::optional<std::uint8_t> &serial_format)
     return CardTextFormat::Unknown;
 }
 
-// The number of a card as the table shows it: a standard record as spaced
-// hex, or the reader's digits.
-std::optional<std::uint32_t> NumberShown(const std::string &shown, CardTextFormat format)
-{
-    if (shown.find(' ') != std::string::npos)
-        return ParseCardNumber(shown);
-    const CardDecoded card = DecodeCardRecord(shown, format);
-    return card.kind == CardDecoded::Kind::Number ? std::optional(card.number) : std::nullopt;
-}
-
-// The cards named, as the table shows them: one named in any form (its
-// number in decimal or hex, FACILITY,CARD, the record) is the card seen with
-// that number, whatever the reader's format; else the one shown so, spaces
-// and case aside. Those seen under no name go in `never_seen`.
+// The cards named, as the table shows them: the one shown as named
+// (spaces and case aside), else the one whose number it names in any form
+// (decimal, hex, FACILITY,CARD, the record), whatever the reader's format.
+// Each name and the card it was taken as go in `taken`; the names seen
+// under no form in `never_seen`.
 struct Named {
     std::set<std::string> cards;
-    std::vector<std::string> never_seen;
+    std::map<std::string, std::string> taken;
+    std::set<std::string> never_seen;
 };
 Named AsSeen(const std::vector<std::string> &asked, const std::set<std::string> &seen, CardTextFormat format)
 {
     Named named;
     for (const std::string &card : asked) {
-        const std::optional<std::uint32_t> number = ParseCardNumber(card);
-        const auto same = std::find_if(seen.begin(), seen.end(), [&](const std::string &s) {
-            return (number && NumberShown(s, format) == number) || Squeezed(s) == Squeezed(card);
-        });
+        auto same = std::find_if(seen.begin(), seen.end(), [&](const std::string &s) { return Squeezed(s) == Squeezed(card); });
+        if (same == seen.end())
+            same = std::find_if(seen.begin(), seen.end(), [&](const std::string &s) { return CardNameMatches(card, s, format); });
         if (same != seen.end()) {
             named.cards.insert(*same);
+            named.taken[card] = *same;
         } else {
             named.cards.insert(card);
-            named.never_seen.push_back(card);
+            named.never_seen.insert(card);
         }
     }
     return named;
+}
+
+// The names given and the card each was taken as, for a script.
+QJsonObject TakenAs(const Named &must, const Named &must_not)
+{
+    QJsonObject taken;
+    for (const Named *named : {&must, &must_not})
+        for (const auto &[name, shown] : named->taken)
+            taken.insert(QString::fromStdString(name), QString::fromStdString(shown));
+    return taken;
+}
+
+QJsonArray NeverRead(const Named &must, const Named &must_not)
+{
+    QJsonArray never;
+    for (const Named *named : {&must, &must_not})
+        for (const std::string &name : named->never_seen)
+            never.append(QString::fromStdString(name));
+    return never;
 }
 
 QJsonValue Level(const std::optional<int> &level)
@@ -202,8 +214,8 @@ QJsonValue Level(const std::optional<int> &level)
     return level ? QJsonValue(*level) : QJsonValue();
 }
 
-void PrintJson(const SweepTable &table, const SweepAdvice &advice, const SweepOptions &asked,
-               const std::vector<std::string> &never_read, const PowerSweep::Outcome &outcome, std::ostream &out)
+void PrintJson(const SweepTable &table, const SweepAdvice &advice, const SweepOptions &asked, const Named &must,
+               const Named &must_not, const PowerSweep::Outcome &outcome, std::ostream &out)
 {
     QJsonArray levels;
     for (const SweepTable::Level &level : table.Levels()) {
@@ -223,7 +235,8 @@ void PrintJson(const SweepTable &table, const SweepAdvice &advice, const SweepOp
     QJsonObject result{{"levels", levels},
                        {"must", list(asked.must)},
                        {"must_not", list(asked.must_not)},
-                       {"never_read", list(never_read)},
+                       {"taken_as", TakenAs(must, must_not)},
+                       {"never_read", NeverRead(must, must_not)},
                        {"min_rate", asked.min_rate},
                        {"lowest_reading", Level(advice.lowest_reading)},
                        {"highest_quiet", Level(advice.highest_quiet)},
@@ -310,24 +323,27 @@ int RunSweep(const Invocation &inv, ReaderLink &link, std::ostream &out, std::os
     const std::set<std::string> seen = sweep.Table().Cards();
     const CardTextFormat format = TextFormatOf(outcome->serial_format);
     const Named must = AsSeen(asked.must, seen, format), must_not = AsSeen(asked.must_not, seen, format);
-    std::vector<std::string> never_read = must.never_seen;
-    never_read.insert(never_read.end(), must_not.never_seen.begin(), must_not.never_seen.end());
+    const QJsonArray never_read = NeverRead(must, must_not);
     // A card named but never seen may be another's name for one that was:
     // no level is called quiet, or advised, without it.
     SweepAdvice advice;
     advice.has_must_not = !must_not.cards.empty();
-    if (never_read.empty())
+    if (never_read.isEmpty())
         advice = Recommend(sweep.Table(), SweepCards{must.cards, must_not.cards}, asked.min_rate);
     if (inv.json) {
-        PrintJson(sweep.Table(), advice, asked, never_read, *outcome, out);
+        PrintJson(sweep.Table(), advice, asked, must, must_not, *outcome, out);
     } else if ((outcome->end != PowerSweep::End::Failed && outcome->end != PowerSweep::End::NotKept) ||
                outcome->original) {
         PrintTable(sweep.Table(), must_not.cards, out);
-        if (never_read.empty()) {
+        for (const Named *named : {&must, &must_not}) // names the table shows otherwise
+            for (const auto &[name, shown] : named->taken)
+                if (Squeezed(name) != Squeezed(shown))
+                    out << name << " is " << shown << "\n";
+        if (never_read.isEmpty()) {
             PrintAdvice(advice, asked, out);
         } else {
-            for (const std::string &card : never_read)
-                out << "never read at any level: " << card << "\n";
+            for (const QJsonValue &card : never_read)
+                out << "never read at any level: " << card.toString().toStdString() << "\n";
             out << "no advice: a card named was never read (is its number right, is it in place?)" << std::endl;
         }
     }

@@ -3,6 +3,7 @@
 #include "base/convert.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace rovi {
 
@@ -125,15 +126,29 @@ std::string Wiegand34Bits(std::uint32_t number)
     return (even ? "1" : "0") + Bits(number, 32) + (odd ? "1" : "0");
 }
 
+namespace {
+
+constexpr std::string_view kFullWidthComma = "\xEF\xBC\x8C"; // ，
+
+// Where FACILITY,CARD splits, and the width of its comma.
+std::pair<std::size_t, std::size_t> CommaIn(std::string_view text)
+{
+    if (const std::size_t at = text.find(','); at != std::string_view::npos)
+        return {at, 1};
+    return {text.find(kFullWidthComma), kFullWidthComma.size()};
+}
+
+} // namespace
+
 std::optional<std::uint32_t> ParseCardNumber(std::string_view text)
 {
     text = Trim(text);
     if (text.empty())
         return std::nullopt;
     // FACILITY,CARD
-    if (const std::size_t comma = text.find(','); comma != std::string_view::npos) {
+    if (const auto [comma, width] = CommaIn(text); comma != std::string_view::npos) {
         const auto facility = DigitsOf(Trim(text.substr(0, comma)), 10);
-        const auto card = DigitsOf(Trim(text.substr(comma + 1)), 10);
+        const auto card = DigitsOf(Trim(text.substr(comma + width)), 10);
         if (!facility || !card || *facility > 0xFF || *card > 0xFFFF)
             return std::nullopt;
         return *facility << 16 | *card;
@@ -168,6 +183,27 @@ std::optional<std::uint32_t> ParseCardNumber(std::string_view text)
     if (const auto decimal = DigitsOf(text, 10))
         return decimal;
     return DigitsOf(text, 16); // a letter among hex digits
+}
+
+bool CardNameMatches(std::string_view name, std::string_view shown, CardTextFormat format)
+{
+    const std::optional<std::uint32_t> named = ParseCardNumber(name);
+    if (!named)
+        return false;
+    std::optional<std::uint32_t> seen;
+    if (shown.find(' ') != std::string_view::npos) {
+        seen = ParseCardNumber(shown);
+    } else if (const CardDecoded card = DecodeCardRecord(shown, format); card.kind == CardDecoded::Kind::Number) {
+        seen = card.number;
+    }
+    if (!seen)
+        return false;
+    if (CommaIn(Trim(name)).first != std::string_view::npos)
+        return (*seen & 0xFFFFFF) == *named;
+    constexpr std::uint32_t kEightDigits = 100000000;
+    if (format == CardTextFormat::Decimal && shown.size() == 8)
+        return *named % kEightDigits == *seen;
+    return *seen == *named;
 }
 
 } // namespace rovi

@@ -60,7 +60,15 @@ std::string Wiegand34Bits(std::uint32_t number);
 // hex with a letter among its digits, after "0x" or "$", or before an "h";
 // "FACILITY,CARD" as Wiegand 26 shows it (0 to 255, 0 to 65535); or a
 // standard record's seven bytes in hex ("02 00 BC 61 4E 93 03", its check
-// byte right). Spaces around it are ignored. Nothing for anything else.
+// byte right). Spaces around it are ignored, and a full-width comma is a
+// comma. Nothing for anything else.
 std::optional<std::uint32_t> ParseCardNumber(std::string_view text);
+
+// Whether a card named by an installer (any form ParseCardNumber takes) is
+// the card the reader showed as `shown` (a standard record as spaced hex,
+// or the reader's digits, as CardText shows them). FACILITY,CARD names the
+// low 24 bits, as a Wiegand 26 controller sees them; the decimal format's
+// eight digits are the number's last eight, as the reader sends them.
+bool CardNameMatches(std::string_view name, std::string_view shown, CardTextFormat format);
 
 } // namespace rovi

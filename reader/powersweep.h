@@ -57,7 +57,7 @@ public:
         std::optional<std::uint8_t> original; // the power byte read first
         std::optional<std::uint8_t> reader_id; // its ID byte, read with it
         std::optional<std::uint8_t> serial_format; // its serial format byte: how its cards' digits read
-        bool restored = false;                // set back, acknowledged
+        bool restored = false;                // set back, acknowledged and read back
         std::optional<ReaderSetup::Outcome> restore_failure;
     };
 

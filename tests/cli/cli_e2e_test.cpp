@@ -357,26 +357,29 @@ TEST_F(CliSweep, AdvisesTheGateLevelAndSetsThePowerBack)
 }
 
 // The cards are named by number: the README's example (hex names) advises
-// the same level whatever the reader's format, the car-park card read at 20
-// under any of its names; a card named but never read is said, and nothing
-// is advised without it.
+// the same level whatever the reader's format, the car-park card read at 22
+// (two above its reach: every turn) under any of its names; a card named but
+// never read is said, and nothing is advised without it.
 TEST_F(CliSweep, CardsAreNamedByTheirNumberWhateverTheReadersFormat)
 {
+    const QStringList gate_to_22{"sweep", "--from", "4", "--to", "22", "--step", "9", "--seconds", "1", "--settle", "200",
+                                 "--must", "00BC614E", "--must", "00bc614f", "--min-rate", "0.3"};
     for (const char *format : {"format=standard", "format=dec"}) {
         SCOPED_TRACE(format);
         ASSERT_EQ(Cli(On(sim, {"set", format})).code, 0);
-        const Result r = Cli(On(sim, gate + QStringList{"--must-not", "00BC6150"}));
+        const Result r = Cli(On(sim, gate_to_22 + QStringList{"--must-not", "00BC6150"}));
         EXPECT_EQ(r.code, 0) << r.out << r.err;
-        EXPECT_NE(r.out.find("highest level reading no must-not card: 12\n"), std::string::npos) << r.out;
-        EXPECT_NE(r.out.find("advised level: 12\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("highest level reading no must-not card: 13\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("advised level: 13\n"), std::string::npos) << r.out;
     }
-    const Result never = Cli(On(sim, gate + QStringList{"--must-not", "188,24912", "--must-not", "99999999", "--json"}));
+    const Result never = Cli(On(sim, gate_to_22 + QStringList{"--must-not", "188,24912", "--must-not", "99999999", "--json"}));
     EXPECT_EQ(never.code, 7) << never.out << never.err;
     const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(never.out)).object();
-    EXPECT_EQ(json["never_read"].toArray(), QJsonArray{"99999999"}) << never.out; // 188,24912 is 12345680, read at 20
+    EXPECT_EQ(json["never_read"].toArray(), QJsonArray{"99999999"}) << never.out;
+    EXPECT_EQ(json["taken_as"].toObject()["188,24912"].toString(), "12345680") << never.out; // read at 22
     EXPECT_TRUE(json["highest_quiet"].isNull()) << never.out;
     EXPECT_TRUE(json["advised"].isNull()) << never.out;
-    const Result said = Cli(On(sim, gate + QStringList{"--must-not", "99999999"}));
+    const Result said = Cli(On(sim, gate_to_22 + QStringList{"--must-not", "99999999"}));
     EXPECT_NE(said.out.find("never read at any level: 99999999\nno advice: a card named was never read"),
               std::string::npos) << said.out;
 }
@@ -469,6 +472,8 @@ TEST(CliCard, ShowsEveryFormOfTheNumberFromAnyOfThem)
         EXPECT_EQ(r.code, 0) << r.err;
         EXPECT_EQ(r.out, forms) << given;
     }
+    // Digits alone could be the hex format's too: it says how it read them.
+    EXPECT_EQ(Cli({"card", "12345678"}).err, "rovi-cli: 12345678 read as decimal (as printed on a tag); 0x12345678 for hex\n");
     const Result json = Cli({"card", "0xFFFFFFFF", "--json"});
     const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(json.out)).object();
     EXPECT_EQ(o["decimal"].toString(), "4294967295");

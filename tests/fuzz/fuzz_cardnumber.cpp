@@ -1,7 +1,7 @@
 // A card's number from any record bytes, in each format, and from any typed
 // text: a number found is the same in every form written back (decimal,
-// hex, the standard record, facility,card when it fits 24 bits), and a
-// record is never both a number and a failed check.
+// hex, the standard record, the low 24 bits as facility,card), and a
+// number's standard record names that number.
 #include "check.h"
 
 #include "protocol/cardnumber.h"
@@ -24,6 +24,7 @@ void RoundTrips(std::uint32_t number)
     FUZZ_CHECK(w26.bits.size() == 26 && Wiegand34Bits(number).size() == 34);
     const auto low = ParseCardNumber(std::to_string(w26.facility) + "," + std::to_string(w26.card));
     FUZZ_CHECK(low == (number & 0xFFFFFF));
+    FUZZ_CHECK(CardNameMatches(DecimalForm(number), StandardRecordForm(number), CardTextFormat::Unknown));
 }
 
 } // namespace

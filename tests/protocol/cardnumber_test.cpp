@@ -89,6 +89,37 @@ TEST(CardNumber, EveryFormOfTheLowestATypicalAndTheHighestNumber)
     }
 }
 
+// A name in any form against the card as the reader showed it: the
+// controller's facility,card is the low 24 bits; the decimal format's eight
+// digits the number's last eight.
+TEST(CardNumber, ANameIsTheCardShownWithItsNumberInAnyFormat)
+{
+    using F = CardTextFormat;
+    const struct {
+        const char *name;
+        const char *shown;
+        F format;
+        bool same;
+    } rows[] = {
+        {"00BC614E", "02 00 BC 61 4E 93 03", F::Unknown, true},
+        {"12345678", "00BC614E", F::Hex, true},
+        {"00BC614E", "12345678", F::Decimal, true},
+        {"188,24910", "12345678", F::Decimal, true},
+        {"00000010", "00000010", F::Hex, false},    // digits alone are decimal: 10 is 0000000A
+        {"0x00000010", "00000010", F::Hex, true},
+        {"305419896", "05419896", F::Decimal, true}, // the reader sends the last eight digits
+        {"5419896", "05419896", F::Decimal, true},
+        {"305419896", "305419896", F::Decimal, true},
+        {"52,22136", "12345678", F::Hex, true},       // 0x12345678's low 24 bits: facility 52, card 22136
+        {"0x12345678", "00345678", F::Hex, false},
+        {"00BC614F", "00BC614E", F::Hex, false},
+        {"00BC614E", "02 00 BC 61 4E 94 03", F::Unknown, false}, // a bad check is no card
+        {"not a card", "00BC614E", F::Hex, false},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(CardNameMatches(row.name, row.shown, row.format), row.same) << row.name << " / " << row.shown;
+}
+
 TEST(CardNumber, WhatAnInstallerTypesInAnyForm)
 {
     const struct {
@@ -106,6 +137,7 @@ TEST(CardNumber, WhatAnInstallerTypesInAnyForm)
         {"0x12345678", 0x12345678},
         {"188,24910", 0xBC614E},      // Wiegand 26's facility,card
         {" 188 , 24910 ", 0xBC614E},
+        {"188\xEF\xBC\x8C" "24910", 0xBC614E}, // a full-width comma, as a Chinese keyboard types it
         {"02 00 BC 61 4E 93 03", 0xBC614E},
         {"02 00 bc 61 4e 93 03", 0xBC614E},
         {"4294967295", 0xFFFFFFFF},

@@ -129,6 +129,24 @@ TEST_F(SweepFixture, ARefusedSetEndsTheSweepAndThePowerGoesBack)
     EXPECT_EQ(PowerNow(), kOriginal);
 }
 
+// A reader that acknowledges the restore but keeps the level (or an
+// acknowledgement that was a late one of a level's): read back, the power is
+// not called back.
+TEST_F(SweepFixture, ARestoreAcknowledgedButNotTakenIsNotCalledBack)
+{
+    QObject::connect(&sweep, &PowerSweep::levelCounting, [&](int level) {
+        if (level == 12)
+            sim.Command("ignore\n");
+    });
+    sweep.Start(Plan({5, 12}));
+    ASSERT_TRUE(WaitForEnd()) << sim.Log();
+    EXPECT_EQ(outcome->end, PowerSweep::End::Finished);
+    EXPECT_FALSE(outcome->restored);
+    ASSERT_TRUE(outcome->restore_failure);
+    EXPECT_EQ(outcome->restore_failure->result, ReaderSetup::Result::NotVerified);
+    EXPECT_NE(PowerNow(), kOriginal);
+}
+
 TEST_F(SweepFixture, AReaderGoneSaysWhatThePowerWas)
 {
     QObject::connect(&sweep, &PowerSweep::levelCounting, [&](int level) {
