@@ -76,6 +76,10 @@ ReaderLink::ReaderLink(const LineOptions &line)
                   << " does not take line settings (the server refused the COM-PORT-OPTION): the line runs at the server's own"
                   << std::endl;
     });
+    QObject::connect(&link_, &SerialLink::keepAliveShort, [port = line.port](const QString &words) {
+        std::cerr << "rovi-cli: " << port << ": the connection did not take all of its keepalive (" << words.toStdString()
+                  << "): a broken connection may take longer to notice" << std::endl;
+    });
     try {
         link_.StartPort();
     } catch (const SerialError &e) {
