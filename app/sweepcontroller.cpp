@@ -2,7 +2,6 @@
 
 #include "readerconsole.h"
 
-#include "base/exception.h"
 #include "link/seriallink.h"
 #include "panel/parampanel.h"
 #include "panel/powersweeppage.h"
@@ -103,8 +102,8 @@ void SweepController::Start()
         page_.ShowStatus([] { return tr("串口未打开：先打开读卡器的串口"); });
         return;
     }
-    if (duty_.Pending(link_.PortName())) // what an earlier sweep owes goes back first: it is the original
-        return RestoreOwedPower();
+    if (RestoreOwedPower()) // what an earlier sweep owes goes back first: it is the original
+        return;
     // The last sweep's results go only when the user agrees.
     if (!sweep_.Table().Levels().empty() &&
         !AskYesNo(window_, tr("新的扫描会清除上次扫描的表格和图表（可先导出）。开始扫描吗？")))
@@ -113,14 +112,7 @@ void SweepController::Start()
     plan.levels = page_.Levels();
     plan.dwell_ms = page_.DwellMs();
     plan.settle_ms = page_.SettleMs();
-    plan.keep_original = [this, port = link_.PortName()](std::uint8_t original) -> std::string {
-        try {
-            duty_.Record(port, original);
-            return {};
-        } catch (const Exception &e) {
-            return e.what();
-        }
-    };
+    plan.keep_original = [this, port = link_.PortName()](std::uint8_t original) { return duty_.Keep(port, original); };
     SetBusy(true);
     swept_port_ = ToQ(link_.PortName());
     swept_began_ = QDateTime::currentDateTime();
@@ -171,47 +163,48 @@ void SweepController::OnFinished(const PowerSweep::Outcome &outcome)
     RunWaiting();
 }
 
-void SweepController::RestoreOwedPower()
+bool SweepController::RestoreOwedPower()
 {
     if (Running() || !link_.IsOpen())
-        return;
+        return false;
     const std::string port = link_.PortName();
     const std::optional<std::uint8_t> owed = duty_.Pending(port);
     if (!owed)
-        return;
+        return false;
     owed_port_ = port;
     owed_byte_ = *owed;
     SetBusy(true);
-    const auto words = [port = ToQ(port), byte = *owed] {
+    SayOwed([port = ToQ(port), byte = *owed] {
         return tr("上次扫描中断：正在把 %1 的功率恢复为原来的 %2…").arg(port, PowerWords(byte));
-    };
-    show_hint_(words());
-    page_.ShowStatus(words);
-    console_.LogNote(words().toStdString());
+    });
     // Read back too: an acknowledgement alone (a late one, or a reader that
     // changes nothing) does not clear what is owed.
     owed_.Start({{Field::power, *owed}}, true, kOwedTimeoutMs);
+    return true;
 }
 
 void SweepController::OnOwedRestored(const ReaderSetup::Outcome &outcome)
 {
     SetBusy(false);
-    std::function<QString()> words;
     if (outcome.result == ReaderSetup::Result::Done) {
         duty_.Clear(owed_port_);
-        words = [port = ToQ(owed_port_), byte = owed_byte_] {
+        SayOwed([port = ToQ(owed_port_), byte = owed_byte_] {
             return tr("上次扫描中断：%1 的功率已恢复为原来的 %2。").arg(port, PowerWords(byte));
-        };
+        });
     } else {
-        words = [port = ToQ(owed_port_), byte = owed_byte_, outcome] {
+        SayOwed([port = ToQ(owed_port_), byte = owed_byte_, outcome] {
             return tr("上次扫描中断：无法恢复 %1 的功率（%2），原来是 %3。下次打开该串口时再试。")
                 .arg(port, FailureWords(outcome), PowerWords(byte));
-        };
+        });
     }
+    RunWaiting();
+}
+
+void SweepController::SayOwed(const std::function<QString()> &words)
+{
     show_hint_(words());
     page_.ShowStatus(words);
     console_.LogNote(words().toStdString());
-    RunWaiting();
 }
 
 void SweepController::ForgetOwedPower()

@@ -42,8 +42,9 @@ public:
 
     // A sweep, or the power owed since one, is being set back: the port is busy.
     bool Running() const { return sweep_.Running() || owed_.Running(); }
-    // The port has just opened: a power byte owed to its reader goes back now.
-    void RestoreOwedPower();
+    // The port has just opened: a power byte owed to its reader goes back
+    // now. False when nothing is owed (or the port is busy or closed).
+    bool RestoreOwedPower();
     // The reader took a power the user set (the panel's set, 出厂设置): it
     // is theirs now, and nothing owed goes back over it.
     void ForgetOwedPower();
@@ -61,6 +62,8 @@ private:
     void Apply(int level);
     void OnFinished(const PowerSweep::Outcome &outcome);
     void OnOwedRestored(const ReaderSetup::Outcome &outcome);
+    // What became of the owed power: in the status bar, on the page and in the log.
+    void SayOwed(const std::function<QString()> &words);
     // The port and the sweep wait for the reader (or no longer do).
     void SetBusy(bool busy);
     void RunWaiting();

@@ -3,7 +3,6 @@
 #include "commands.h"
 #include "readerlink.h"
 
-#include "base/exception.h"
 #include "base/xdgfolder.h"
 #include "protocol/cardnumber.h"
 #include "protocol/fieldwords.h"
@@ -200,12 +199,10 @@ QJsonObject TakenAs(const Named &must, const Named &must_not)
     return taken;
 }
 
-QJsonArray NeverRead(const Named &must, const Named &must_not)
+std::vector<std::string> NeverRead(const Named &must, const Named &must_not)
 {
-    QJsonArray never;
-    for (const Named *named : {&must, &must_not})
-        for (const std::string &name : named->never_seen)
-            never.append(QString::fromStdString(name));
+    std::vector<std::string> never(must.never_seen.begin(), must.never_seen.end());
+    never.insert(never.end(), must_not.never_seen.begin(), must_not.never_seen.end());
     return never;
 }
 
@@ -236,7 +233,7 @@ void PrintJson(const SweepTable &table, const SweepAdvice &advice, const SweepOp
                        {"must", list(asked.must)},
                        {"must_not", list(asked.must_not)},
                        {"taken_as", TakenAs(must, must_not)},
-                       {"never_read", NeverRead(must, must_not)},
+                       {"never_read", list(NeverRead(must, must_not))},
                        {"min_rate", asked.min_rate},
                        {"lowest_reading", Level(advice.lowest_reading)},
                        {"highest_quiet", Level(advice.highest_quiet)},
@@ -287,12 +284,7 @@ int RunSweep(const Invocation &inv, ReaderLink &link, std::ostream &out, std::os
             return kNoStateFolder;
         // A folder that cannot be made fails the write, which says so.
         QDir().mkpath(QFileInfo(QString::fromStdString(duty.Path())).absolutePath());
-        try {
-            duty.Record(port, original);
-            return {};
-        } catch (const Exception &e) {
-            return e.what();
-        }
+        return duty.Keep(port, original);
     };
 
     PowerSweep sweep(link.Serial());
@@ -323,12 +315,12 @@ int RunSweep(const Invocation &inv, ReaderLink &link, std::ostream &out, std::os
     const std::set<std::string> seen = sweep.Table().Cards();
     const CardTextFormat format = TextFormatOf(outcome->serial_format);
     const Named must = AsSeen(asked.must, seen, format), must_not = AsSeen(asked.must_not, seen, format);
-    const QJsonArray never_read = NeverRead(must, must_not);
+    const std::vector<std::string> never_read = NeverRead(must, must_not);
     // A card named but never seen may be another's name for one that was:
     // no level is called quiet, or advised, without it.
     SweepAdvice advice;
     advice.has_must_not = !must_not.cards.empty();
-    if (never_read.isEmpty())
+    if (never_read.empty())
         advice = Recommend(sweep.Table(), SweepCards{must.cards, must_not.cards}, asked.min_rate);
     if (inv.json) {
         PrintJson(sweep.Table(), advice, asked, must, must_not, *outcome, out);
@@ -339,11 +331,11 @@ int RunSweep(const Invocation &inv, ReaderLink &link, std::ostream &out, std::os
             for (const auto &[name, shown] : named->taken)
                 if (Squeezed(name) != Squeezed(shown))
                     out << name << " is " << shown << "\n";
-        if (never_read.isEmpty()) {
+        if (never_read.empty()) {
             PrintAdvice(advice, asked, out);
         } else {
-            for (const QJsonValue &card : never_read)
-                out << "never read at any level: " << card.toString().toStdString() << "\n";
+            for (const std::string &card : never_read)
+                out << "never read at any level: " << card << "\n";
             out << "no advice: a card named was never read (is its number right, is it in place?)" << std::endl;
         }
     }

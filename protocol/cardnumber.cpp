@@ -1,5 +1,7 @@
 #include "cardnumber.h"
 
+#include "hexstr.h"
+
 #include "base/convert.h"
 
 #include <cstdio>
@@ -8,14 +10,6 @@
 namespace rovi {
 
 namespace {
-
-constexpr std::size_t kStandardSize = 7;
-constexpr unsigned char kStx = 0x02, kEtx = 0x03;
-
-std::uint8_t CheckOf(std::uint32_t number)
-{
-    return static_cast<std::uint8_t>((number >> 24) ^ (number >> 16) ^ (number >> 8) ^ number);
-}
 
 // Digits of one base, all of the text, within 32 bits.
 std::optional<std::uint32_t> DigitsOf(std::string_view text, unsigned base)
@@ -39,15 +33,13 @@ CardDecoded Standard(std::string_view bytes)
     const auto b = [&](std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); };
     const std::uint32_t number = static_cast<std::uint32_t>(b(1)) << 24 | static_cast<std::uint32_t>(b(2)) << 16 |
                                  static_cast<std::uint32_t>(b(3)) << 8 | b(4);
-    if (b(5) != CheckOf(number))
-        return {CardDecoded::Kind::BadCheck, number};
-    return {CardDecoded::Kind::Number, number};
+    return {StandardRecordChecks(bytes) ? CardDecoded::Kind::Number : CardDecoded::Kind::BadCheck, number};
 }
 
 bool LooksStandard(std::string_view bytes)
 {
-    return bytes.size() == kStandardSize && static_cast<unsigned char>(bytes.front()) == kStx &&
-           static_cast<unsigned char>(bytes.back()) == kEtx;
+    return bytes.size() == kStandardRecordSize && static_cast<std::uint8_t>(bytes.front()) == kStandardRecordStart &&
+           static_cast<std::uint8_t>(bytes.back()) == kStandardRecordEnd;
 }
 
 bool Parity(std::uint32_t bits)
@@ -99,11 +91,13 @@ std::string HexForm(std::uint32_t number)
 
 std::string StandardRecordForm(std::uint32_t number)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "02 %02X %02X %02X %02X %02X 03", static_cast<unsigned>(number >> 24 & 0xFF),
-                  static_cast<unsigned>(number >> 16 & 0xFF), static_cast<unsigned>(number >> 8 & 0xFF),
-                  static_cast<unsigned>(number & 0xFF), static_cast<unsigned>(CheckOf(number)));
-    return text;
+    std::string record(kStandardRecordSize, '\0');
+    record[0] = static_cast<char>(kStandardRecordStart);
+    for (std::size_t i = 1; i <= 4; ++i)
+        record[i] = static_cast<char>(number >> (8 * (4 - i)) & 0xFF);
+    record[5] = static_cast<char>(record[1] ^ record[2] ^ record[3] ^ record[4]);
+    record[6] = static_cast<char>(kStandardRecordEnd);
+    return HexLine(record);
 }
 
 Wiegand26 Wiegand26Of(std::uint32_t number)

@@ -6,12 +6,28 @@
 // over Wiegand 26 (facility and card of the low 24 bits) or Wiegand 34 (all
 // 32 bits).
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace rovi {
+
+// The standard format's record: STX, the number's four bytes (most
+// significant first), their exclusive or, ETX.
+inline constexpr std::uint8_t kStandardRecordStart = 0x02;
+inline constexpr std::uint8_t kStandardRecordEnd = 0x03;
+inline constexpr std::size_t kStandardRecordSize = 7;
+
+// Whether a standard record's check byte is its four number bytes' exclusive
+// or; `record` holds kStandardRecordSize bytes. Inline: the stream cutter
+// asks it of every record received.
+inline bool StandardRecordChecks(std::string_view record)
+{
+    const auto at = [&](std::size_t i) { return static_cast<std::uint8_t>(record[i]); };
+    return (at(1) ^ at(2) ^ at(3) ^ at(4)) == at(5);
+}
 
 struct CardDecoded {
     enum class Kind {

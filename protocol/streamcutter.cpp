@@ -1,5 +1,7 @@
 #include "streamcutter.h"
 
+#include "cardnumber.h"
+
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -8,9 +10,6 @@ namespace rovi {
 
 namespace {
 
-constexpr std::uint8_t kCardStart = 0x02; // the standard format's record: STX …
-constexpr std::uint8_t kCardEnd = 0x03;   // … ETX
-constexpr std::size_t kStandardCardSize = 7;
 constexpr std::size_t kNever = ~std::size_t{0};
 
 std::uint8_t At(std::string_view bytes, std::size_t at)
@@ -58,12 +57,6 @@ bool Verifies(std::string_view frame)
     return VerifiedReport(frame).has_value();
 }
 
-// A standard record's check byte: the four card bytes' exclusive or.
-bool RecordChecks(std::string_view record)
-{
-    return (At(record, 1) ^ At(record, 2) ^ At(record, 3) ^ At(record, 4)) == At(record, 5);
-}
-
 // A card record at `at` of `bytes`, as far as the bytes go.
 struct CardScan {
     enum Result { Whole, Partial, None } result;
@@ -77,13 +70,13 @@ struct CardScan {
 CardScan ScanCard(std::string_view bytes, std::size_t at, bool ended, bool checked)
 {
     const std::size_t left = bytes.size() - at;
-    if (At(bytes, at) == kCardStart) {
-        if (left < kStandardCardSize)
+    if (At(bytes, at) == kStandardRecordStart) {
+        if (left < kStandardRecordSize)
             return ended ? CardScan{CardScan::None, 1, 0, left} : CardScan{CardScan::Partial};
-        const std::string_view record = bytes.substr(at, kStandardCardSize);
-        if (At(record, kStandardCardSize - 1) != kCardEnd || (checked && !RecordChecks(record)))
-            return {CardScan::None, 1, 0, kStandardCardSize};
-        return {CardScan::Whole, kStandardCardSize, kStandardCardSize, kStandardCardSize};
+        const std::string_view record = bytes.substr(at, kStandardRecordSize);
+        if (At(record, kStandardRecordSize - 1) != kStandardRecordEnd || (checked && !StandardRecordChecks(record)))
+            return {CardScan::None, 1, 0, kStandardRecordSize};
+        return {CardScan::Whole, kStandardRecordSize, kStandardRecordSize, kStandardRecordSize};
     }
     if (!Printable(At(bytes, at)))
         return {CardScan::None, 0, 0, 1};
@@ -215,7 +208,7 @@ private:
         if (At(bytes_, kAckSize - 1) != kTail)
             return;
         std::size_t at = kAckSize;
-        if (At(bytes_, 2) == kCardStart) {
+        if (At(bytes_, 2) == kStandardRecordStart) {
             // FE F1 02 FF may be an acknowledgement, or a frame's start and
             // a standard record read meanwhile: the record's last byte tells,
             // or the line's silence when it stops short.
@@ -548,7 +541,7 @@ void StreamCutter::Parse(Mode mode, std::uint64_t ended_before)
         std::uint64_t took = 0;
         if (byte == kHead0)
             took = FrameAt(done_, mode_here, mode_here != mode ? ended_before : end_);
-        else if (byte == kCardStart || Printable(byte))
+        else if (byte == kStandardRecordStart || Printable(byte))
             took = CardAt(done_, mode_here);
         if (took == kWait)
             break;
@@ -576,7 +569,7 @@ std::uint64_t StreamCutter::CardAt(std::uint64_t at, Mode mode)
         return scan.size;
     case CardScan::Whole: break;
     }
-    if (at == joined_at_ && ByteAt(at) != kCardStart && TimeOf(at) < joined_until_) {
+    if (at == joined_at_ && ByteAt(at) != kStandardRecordStart && TimeOf(at) < joined_until_) {
         AddUnknown(at, scan.size); // perhaps a record's tail
         return scan.size;
     }

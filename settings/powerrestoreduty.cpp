@@ -56,6 +56,16 @@ void PowerRestoreDuty::Record(const std::string &port, std::uint8_t original) co
     WriteIniValue(path_, path_, kSection, KeyOf(key), IntToHex2(original));
 }
 
+std::string PowerRestoreDuty::Keep(const std::string &port, std::uint8_t original) const
+{
+    try {
+        Record(port, original);
+        return {};
+    } catch (const Exception &e) {
+        return e.what();
+    }
+}
+
 bool PowerRestoreDuty::Clear(const std::string &port) const
 {
     if (!Pending(port))

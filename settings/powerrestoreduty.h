@@ -25,6 +25,8 @@ public:
     // Records `original` for `port`; one already owed stays (it is the older,
     // the reader's own). Throws Exception when the file cannot be written.
     void Record(const std::string &port, std::uint8_t original) const;
+    // Record for a sweep's Plan::keep_original: empty when recorded, else why not.
+    std::string Keep(const std::string &port, std::uint8_t original) const;
     // The original is back, or the user has set a power of their own:
     // nothing is owed. False when the file could not be written: the byte
     // stays on record and is set again at the next open, which changes
