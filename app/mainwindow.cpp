@@ -61,11 +61,17 @@ MainWindow::MainWindow()
     setCentralWidget(BuildClient());
     console_ = new ReaderConsole(this, *panel_, *monitor_, link_);
     console_->SetCardSink([this](std::string_view card, std::chrono::system_clock::time_point when,
-                                 std::uint32_t reads) { cardTest_->AddRead(card, when, reads); });
+                                 std::uint32_t reads, CardTextFormat format) {
+        cardTest_->AddRead(card, when, reads, {card_port_, format});
+    });
+    // What the controller gets: the reader's report, else the panel's choice.
+    const auto show_controller = [this] { cardTest_->Model().SetControllerWiegand(console_->Controller()); };
+    connect(console_, &ReaderConsole::readerReported, this, show_controller);
     console_->SetTrace(&protocolPage_->Trace());
     captures_ = new CaptureController({this, [this] {
                                            reconnector_->Stop();
                                            ClosePort();
+                                           card_port_ = tr("回放").toStdString(); // the replay's cards are its own
                                        },
                                        [this](std::function<QString()> make) { ShowStatus(std::move(make)); },
                                        [this](std::function<QString()> words) { protocolPage_->MarkReplay(std::move(words)); },
@@ -457,6 +463,9 @@ void MainWindow::OnOpened()
     ShowStatus([summary = port_settings_] { return ToQ(settings::StatusSummary(summary)); });
     opened_port_ = port_settings_.port;
     panel_->SetLinePort(link_.PortName()); // whose reader the panel's values are compared with
+    card_port_ = link_.PortName();
+    cardTest_->Model().Resume();
+    cardTest_->Model().SetControllerWiegand(console_->Controller());
     sweeps_->RestoreOwedPower(); // a sweep cut short on this port owes its reader the power it had
 }
 
@@ -485,6 +494,7 @@ void MainWindow::OnOpenFailed(int error)
 void MainWindow::ClosePort()
 {
     link_.StopPort();
+    cardTest_->Model().Pause(); // the cards present are not seen leaving
 }
 
 void MainWindow::OnHungUp()

@@ -204,6 +204,7 @@ private:
     std::function<QString()> status_; // makes the status text
     QString summary_;         // the status text, without a hint
     std::string opened_port_; // the name the port was last opened by
+    std::string card_port_;   // where the cards read now come from (the port, or a replay)
     PortUse lent_from_ = PortUse::Idle; // how the port was in use when a batch took it
 };
 

@@ -56,6 +56,7 @@ ReaderConsole::ReaderConsole(QWidget *window, panel::ParamPanel &panel, panel::T
     flush_timer_->setInterval(1000);
     connect(flush_timer_, &QTimer::timeout, this, [this] { FlushLogFile(); });
 
+    connect(&link_, &SerialLink::lineStarted, this, [this] { reported_.reset(); }); // perhaps another reader
     connect(&link_, &SerialLink::bytesReceived, this, &ReaderConsole::HandleBytes);
     connect(&link_, &SerialLink::chunkReceived, this, &ReaderConsole::HandleChunk);
     connect(&link_, &SerialLink::lineError, this, [this](quint32 flags) { HandleLineError(flags); });
@@ -241,6 +242,18 @@ std::uint64_t ReaderConsole::BeginReplay(std::int64_t ms)
     return trace_ ? trace_->BeginReplay(ms) : 0;
 }
 
+CardTextFormat ReaderConsole::CardFormat() const
+{
+    return CardTextFormatOf(reported_ ? std::optional<std::uint8_t>((*reported_)[static_cast<std::size_t>(Field::serial_fmt)])
+                                      : panel_.SerialFormatByte());
+}
+
+WiegandOut ReaderConsole::Controller() const
+{
+    return WiegandOutOf(reported_ ? std::optional<std::uint8_t>((*reported_)[static_cast<std::size_t>(Field::wiegand)])
+                                  : panel_.WiegandByte());
+}
+
 void ReaderConsole::LiveAgain()
 {
     if (trace_)
@@ -331,11 +344,15 @@ void ReaderConsole::HandleParts(std::span<const StreamPart> parts)
         case PartKind::Card: {
             const std::size_t run = SameCardRun(parts.subspan(i));
             if (card_sink_)
-                card_sink_(part.card, WallOf(parts[i + run - 1].when), static_cast<std::uint32_t>(run));
+                card_sink_(part.card, WallOf(parts[i + run - 1].when), static_cast<std::uint32_t>(run), CardFormat());
             i += run - 1;
             break;
         }
-        case PartKind::Report: panel_.ApplyReport(part.frame, {link_.PortName(), playing_back_, WallOf(part.when)}); break;
+        case PartKind::Report:
+            panel_.ApplyReport(part.frame, {link_.PortName(), playing_back_, WallOf(part.when)});
+            reported_ = FieldBytesOf(part.frame);
+            emit readerReported();
+            break;
         case PartKind::Ack: {
             if (playing_back_)
                 break;

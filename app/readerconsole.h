@@ -5,6 +5,7 @@
 #include "base/bytes.h"
 #include "panel/commandrules.h"
 #include "panel/trafficmonitor.h"
+#include "protocol/cardnumber.h"
 #include "protocol/streamcutter.h"
 #include "protocol/frame.h"
 #include "protocol/trafficline.h"
@@ -105,10 +106,16 @@ public:
 
     // Where the card records received go: the card's bytes (see
     // StreamCutter), valid during the call, when its last record's last byte
-    // came, and how many records of that card follow one another there. A
-    // plain call a run of one card: a fast line's read holds hundreds.
+    // came, how many records of that card follow one another there, and the
+    // reader's text format (CardFormat). A plain call a run of one card: a
+    // fast line's read holds hundreds.
     using CardSink = std::function<void(std::string_view card, std::chrono::system_clock::time_point when,
-                                        std::uint32_t reads)>;
+                                        std::uint32_t reads, CardTextFormat format)>;
+    // How the reader on the line sends its cards and what it gives an access
+    // controller: from its last report on this line, else as the panel
+    // chooses them.
+    CardTextFormat CardFormat() const;
+    WiegandOut Controller() const;
     void SetCardSink(CardSink sink) { card_sink_ = std::move(sink); }
     // Told when the reader accepts a frame of ours that set its power (a
     // field set, 全部设置, 出厂设置).
@@ -128,6 +135,8 @@ public:
 signals:
     // The capture ended by itself: its bound reached or its file unwritable.
     void captureEnded(const QString &why);
+    // A report of the reader's settings was applied to the panel.
+    void readerReported();
 
 private:
     void SendFrame(const std::optional<Frame> &frame);
@@ -171,6 +180,7 @@ private:
     bool power_sent_ = false; // the frame out sets the power
     std::function<void()> power_set_sink_;
     bool replies_taken_ = false;
+    std::optional<FieldBytes> reported_; // the last report's fields on this line
     bool playing_back_ = false;
     const CaptureReplay *replay_ = nullptr;
     // Now, and a read's time on the wall clock: the replay's while one plays.

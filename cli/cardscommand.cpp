@@ -28,14 +28,36 @@ QString Iso(CardTally::TimePoint when)
     return QDateTime::fromMSecsSinceEpoch(ms).toString(Qt::ISODateWithMs);
 }
 
+// The serial format a card came in, as the command line names it (set format=...).
+const char *FormatWord(CardDecoded::From from)
+{
+    switch (from) {
+    case CardDecoded::From::Standard: return "standard";
+    case CardDecoded::From::Hex: return "hex";
+    case CardDecoded::From::Decimal: return "decimal";
+    case CardDecoded::From::Unknown: break;
+    }
+    return "";
+}
+
 void PrintJson(const CardTally &tally, int seconds, std::ostream &out)
 {
     QJsonArray cards;
     for (std::size_t row = 0; row < tally.Size(); ++row) {
         const CardTally::Card &card = tally.At(row);
         const auto interval = CardTally::MeanInterval(card);
+        const auto form = [&](CardColumn column) { return QString::fromStdString(CardFormText(card, column)); };
+        const QJsonValue number = card.number ? QJsonValue(static_cast<qint64>(*card.number)) : QJsonValue();
         cards.append(QJsonObject{
             {"card", QString::fromStdString(card.text)},
+            {"number", number},
+            {"hex", form(CardColumn::Hex)},
+            {"wiegand26", form(CardColumn::Wiegand26)},
+            {"wiegand34", number},
+            {"record", QString::fromStdString(card.record)},
+            {"format", QString::fromLatin1(FormatWord(card.from))},
+            {"bad_check", card.bad_check},
+            {"port", QString::fromStdString(card.port)},
             {"reads", static_cast<qint64>(card.reads)},
             {"first", Iso(card.first)},
             {"last", Iso(card.last)},
@@ -54,15 +76,18 @@ void PrintJson(const CardTally &tally, int seconds, std::ostream &out)
 
 void PrintTable(const CardTally &tally, std::ostream &out)
 {
-    std::size_t width = 4; // "card"
+    std::size_t width = 10; // "0012345678"
     for (std::size_t row = 0; row < tally.Size(); ++row)
-        width = std::max(width, tally.At(row).text.size());
+        width = std::max(width, CardFormText(tally.At(row), CardColumn::Card).size());
     const auto w = static_cast<int>(width);
-    out << std::left << std::setw(w) << "card" << "  " << std::right << std::setw(7) << "reads"
-        << "  first         last          interval_s  per_minute  state\n";
+    out << std::left << std::setw(w) << "card" << "  hex       wiegand26            wiegand34   " << std::right
+        << std::setw(7) << "reads" << "  first         last          interval_s  per_minute  state\n";
     for (std::size_t row = 0; row < tally.Size(); ++row) {
         const CardTally::Card &card = tally.At(row);
-        out << std::left << std::setw(w) << card.text << "  " << std::right << std::setw(7) << card.reads << "  "
+        out << std::left << std::setw(w) << CardFormText(card, CardColumn::Card) << "  " << std::setw(8)
+            << CardFormText(card, CardColumn::Hex) << "  " << std::setw(19) << CardFormText(card, CardColumn::Wiegand26)
+            << "  " << std::setw(10) << CardFormText(card, CardColumn::Wiegand34) << "  " << std::right << std::setw(7)
+            << card.reads << "  "
             << LocalClock(card.first) << "  " << LocalClock(card.last) << "  "
             << std::left << std::setw(10) << IntervalSeconds(card) << "  " << std::setw(10) << card.last_minute
             << "  " << (card.left ? "left" : "present") << "\n";
@@ -75,14 +100,14 @@ void PrintTable(const CardTally &tally, std::ostream &out)
 
 } // namespace
 
-int RunCards(const Invocation &inv, ReaderLink &link, std::ostream &out, std::ostream &err)
+int RunCards(const Invocation &inv, ReaderLink &link, CardTextFormat format, std::ostream &out, std::ostream &err)
 {
     CardTally tally(CardTally::Clock::now());
     // As the window's card page reads them, each at the time it came.
-    PartReader parts(StreamCutter::ByLength::Whole, [&tally](std::span<const StreamPart> got) {
+    PartReader parts(StreamCutter::ByLength::Whole, [&](std::span<const StreamPart> got) {
         for (const StreamPart &part : got)
             if (part.kind == PartKind::Card)
-                tally.Add(part.card, OnWallClock(part.when));
+                tally.Add(part.card, OnWallClock(part.when), 1, {inv.line.port, format});
     });
     parts.Attach(link.Serial());
     QElapsedTimer listening;
@@ -137,10 +162,7 @@ int RunCard(const Invocation &inv, std::ostream &out, std::ostream &err)
         out << QJsonDocument(result).toJson(QJsonDocument::Compact).toStdString() << std::endl;
         return kExitDone;
     }
-    // Parity bits apart from the data, as a controller's manual draws them.
-    const auto spaced = [](const std::string &bits) {
-        return bits.substr(0, 1) + " " + bits.substr(1, bits.size() - 2) + " " + bits.substr(bits.size() - 1);
-    };
+    const auto spaced = ParitySpaced;
     out << "decimal (on the tag):   " << DecimalForm(n) << "\n"
         << "hex:                    " << HexForm(n) << "\n"
         << "wiegand 26 (fac,card):  " << w26.facility << "," << w26.card

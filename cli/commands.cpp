@@ -11,6 +11,7 @@
 #include "sweepcommand.h"
 #include "readerlink.h"
 
+#include "protocol/cardnumber.h"
 #include "protocol/fieldwords.h"
 #include "protocol/hexstr.h"
 #include "link/partreader.h"
@@ -469,7 +470,18 @@ int Run(const Invocation &inv, std::ostream &out, std::ostream &err)
     case Command::Send: return RunSend(inv, *link, out, err);
     case Command::Monitor: return inv.frames ? RunFrames(inv, *link, out, err) : RunMonitor(inv, *link, out, err);
     case Command::Capture: return RunCapture(inv, *link, out, err);
-    case Command::Cards: return RunCards(inv, *link, out, err);
+    case Command::Cards: {
+        // How its digits read (the hex format's 00123456 is not decimal):
+        // the reader says, or digits alone are taken as decimal.
+        const std::optional<Frame> report =
+            Converse(*link, [&](ReaderSetup &setup) { setup.StartQuery(inv.timeout_ms); }).second;
+        if (!report)
+            err << "rovi-cli: the reader did not report its settings; digits alone are read as decimal" << std::endl;
+        link->Discard();
+        const auto format = report ? std::optional<std::uint8_t>(FieldBytesOf(*report)[static_cast<std::size_t>(Field::serial_fmt)])
+                                   : std::nullopt;
+        return RunCards(inv, *link, CardTextFormatOf(format), out, err);
+    }
     case Command::Sweep: return RunSweep(inv, *link, out, err);
     case Command::Ports:
     case Command::Provision:

@@ -150,17 +150,6 @@ std::string Squeezed(const std::string &card)
     return out;
 }
 
-// How the reader's text cards read, from its serial format byte (1 + the
-// index in 标准格式, 16进制卡号, 10进制卡号).
-CardTextFormat TextFormatOf(const std::optional<std::uint8_t> &serial_format)
-{
-    if (serial_format == 2)
-        return CardTextFormat::Hex;
-    if (serial_format == 3)
-        return CardTextFormat::Decimal;
-    return CardTextFormat::Unknown;
-}
-
 // The cards named, as the table shows them: the one shown as named
 // (spaces and case aside), else the one whose number it names in any form
 // (decimal, hex, FACILITY,CARD, the record), whatever the reader's format.
@@ -313,7 +302,7 @@ int RunSweep(const Invocation &inv, ReaderLink &link, std::ostream &out, std::os
     watch.stop();
 
     const std::set<std::string> seen = sweep.Table().Cards();
-    const CardTextFormat format = TextFormatOf(outcome->serial_format);
+    const CardTextFormat format = CardTextFormatOf(outcome->serial_format);
     const Named must = AsSeen(asked.must, seen, format), must_not = AsSeen(asked.must_not, seen, format);
     const std::vector<std::string> never_read = NeverRead(must, must_not);
     // A card named but never seen may be another's name for one that was:

@@ -38,9 +38,10 @@ CardTableModel::CardTableModel(QObject *parent, Now now)
     connect(ageing_, &QTimer::timeout, this, [this] { Refresh(); });
 }
 
-void CardTableModel::AddRead(std::string_view card, Clock::time_point when, std::uint32_t reads)
+void CardTableModel::AddRead(std::string_view card, Clock::time_point when, std::uint32_t reads,
+                             const CardTally::Source &source)
 {
-    tally_.Add(card, when, reads);
+    tally_.Add(card, when, reads, source);
     if (!live_)
         return; // counted; the views are told when they are shown
     const int rows = static_cast<int>(tally_.Size());
@@ -59,6 +60,27 @@ void CardTableModel::Clear()
     rows_ = 0;
     endResetModel();
     ageing_->stop();
+    emit totalsChanged();
+}
+
+void CardTableModel::Pause()
+{
+    tally_.Pause(now_());
+    Refresh();
+}
+
+void CardTableModel::Resume()
+{
+    tally_.Resume(now_());
+    Refresh();
+}
+
+void CardTableModel::SetControllerWiegand(WiegandOut out)
+{
+    if (out == controller_)
+        return;
+    controller_ = out;
+    emit headerDataChanged(Qt::Horizontal, 0, kCardColumns - 1);
     emit totalsChanged();
 }
 
@@ -147,9 +169,21 @@ QVariant CardTableModel::data(const QModelIndex &index, int role) const
                             column == CardColumn::PerMinute || column == CardColumn::Departures;
         return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
     }
+    if (role == Qt::ToolTipRole && column == CardColumn::Card) {
+        const std::string format = CardFormatText(card.from);
+        return format.empty() ? tr("收到的记录：%1").arg(ToQ(card.record))
+                              : tr("收到的记录：%1（%2）").arg(ToQ(card.record), ToQ(format));
+    }
     if (role == kSortRole) {
+        // Cards by number (those without one first, by their text), the
+        // Wiegand 26 column by its 24 bits.
+        const qint64 number = card.number ? static_cast<qint64>(*card.number) : -1;
         switch (column) {
-        case CardColumn::Card: return ToQ(card.text);
+        case CardColumn::Card: return number >= 0 ? QString::number(number).rightJustified(10, QLatin1Char('0')) : QLatin1Char(' ') + ToQ(card.text);
+        case CardColumn::Hex:
+        case CardColumn::Wiegand34: return number;
+        case CardColumn::Wiegand26: return number >= 0 ? (number & 0xFFFFFF) : -1;
+        case CardColumn::Port: return ToQ(card.port);
         case CardColumn::Reads: return QVariant::fromValue<qulonglong>(card.reads);
         case CardColumn::First: return Millis(card.first);
         case CardColumn::Last: return Millis(card.last);
@@ -165,7 +199,11 @@ QVariant CardTableModel::data(const QModelIndex &index, int role) const
     if (role != Qt::DisplayRole)
         return {};
     switch (column) {
-    case CardColumn::Card: return ToQ(card.text);
+    case CardColumn::Card:
+    case CardColumn::Hex:
+    case CardColumn::Wiegand26:
+    case CardColumn::Wiegand34: return ToQ(CardFormText(card, column));
+    case CardColumn::Port: return ToQ(card.port);
     case CardColumn::Reads: return QString::number(card.reads);
     case CardColumn::First: return Shown(card.first);
     case CardColumn::Last: return Shown(card.last);
@@ -182,9 +220,15 @@ QVariant CardTableModel::data(const QModelIndex &index, int role) const
 
 QVariant CardTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= kCardColumns)
+    if (orientation != Qt::Horizontal || section < 0 || section >= kCardColumns ||
+        (role != Qt::DisplayRole && role != Qt::ToolTipRole))
         return QAbstractTableModel::headerData(section, orientation, role);
-    return ToQ(CardColumnTitle(static_cast<CardColumn>(section)));
+    const auto column = static_cast<CardColumn>(section);
+    const bool controller = ControllerColumn(controller_) == column;
+    if (role == Qt::ToolTipRole)
+        return controller ? tr("读卡器的韦根输出是这种格式：门禁控制器显示的是这一列") : QVariant();
+    const QString title = ToQ(CardColumnTitle(column));
+    return controller ? tr("%1 → 控制器").arg(title) : title;
 }
 
 } // namespace rovi::panel

@@ -39,8 +39,15 @@ public:
 
     explicit CardTableModel(QObject *parent, Now now = {});
 
-    // `reads` reads of one card at `when` (CardTally::Add).
-    void AddRead(std::string_view card, Clock::time_point when, std::uint32_t reads = 1);
+    // `reads` reads of one card at `when` (CardTally::Add), from `source`.
+    void AddRead(std::string_view card, Clock::time_point when, std::uint32_t reads = 1,
+                 const CardTally::Source &source = {});
+    // The port closed: a pause, not a departure (CardTally::Pause); open again.
+    void Pause();
+    void Resume();
+    // The reader's Wiegand output: its column's title says the controller gets it.
+    void SetControllerWiegand(WiegandOut out);
+    WiegandOut ControllerWiegand() const { return controller_; }
     // 清空: a new test from now.
     void Clear();
     void SetLeaveAfter(std::chrono::milliseconds after);
@@ -68,6 +75,7 @@ private:
     CardTally tally_;
     void Age(); // the clock looked at again when time alone changes the table
     int rows_ = 0; // the rows the views know of
+    WiegandOut controller_ = WiegandOut::Unknown;
     bool live_ = true;
     Throttle *refresh_;
     QTimer *ageing_;

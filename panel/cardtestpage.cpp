@@ -1,5 +1,6 @@
 #include "cardtestpage.h"
 
+#include "protocol/cardnumber.h"
 #include "protocol/cardsheet.h"
 #include "ui/messages.h"
 #include "ui/qtext.h"
@@ -12,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
@@ -25,15 +27,16 @@ namespace rovi::panel {
 
 namespace {
 
-// The columns' first widths, in characters of the table's font; the card
-// number takes what is left.
-constexpr int kColumnChars[kCardColumns] = {0, 8, 10, 10, 10, 8, 6, 9};
+// The columns' first widths, in characters of the table's font; the port
+// takes what is left.
+constexpr int kColumnChars[kCardColumns] = {12, 10, 11, 12, 0, 8, 10, 10, 10, 8, 6, 9};
 
 } // namespace
 
 CardTestPage::CardTestPage(QWidget *parent, CardTableModel::Now now)
     : QWidget(parent), model_(new CardTableModel(this, std::move(now))),
-      totals_(new QLabel(this)), unlisted_(new QLabel(this)), leaveAfter_(new QDoubleSpinBox(this)),
+      totals_(new QLabel(this)), controller_(new QLabel(this)), converter_(new QLineEdit(this)),
+      converted_(new QLabel(this)), unlisted_(new QLabel(this)), leaveAfter_(new QDoubleSpinBox(this)),
       clearButton_(new QPushButton(this)), exportButton_(new QPushButton(this)), table_(new QTableView(this)),
       chart_(new LineChart(this)), chartTimer_(new QTimer(this))
 {
@@ -68,12 +71,28 @@ CardTestPage::CardTestPage(QWidget *parent, CardTableModel::Now now)
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 4);
     QHeaderView *header = table_->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
-    header->setSectionResizeMode(static_cast<int>(CardColumn::Card), QHeaderView::Stretch);
-    for (int column = 1; column < kCardColumns; ++column)
-        header->resizeSection(column, table_->fontMetrics().horizontalAdvance(QLatin1Char('0')) * kColumnChars[column] + 12);
+    header->setSectionResizeMode(static_cast<int>(CardColumn::Port), QHeaderView::Stretch);
+    for (int column = 0; column < kCardColumns; ++column)
+        if (kColumnChars[column] > 0)
+            header->resizeSection(column, table_->fontMetrics().horizontalAdvance(QLatin1Char('0')) * kColumnChars[column] + 12);
+
+    controller_->setObjectName(QStringLiteral("controllerFormat"));
+    converter_->setObjectName(QStringLiteral("cardConverter"));
+    converter_->setClearButtonEnabled(true);
+    converter_->setMaxLength(64);
+    converted_->setObjectName(QStringLiteral("cardConverterResult"));
+    converted_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto *converter_label = new QLabel(this);
+    converter_label->setBuddy(converter_);
+    auto *convert = new QHBoxLayout;
+    convert->addWidget(converter_label);
+    convert->addWidget(converter_);
+    convert->addWidget(converted_, 1);
+    connect(converter_, &QLineEdit::textChanged, this, [this] { Convert(); });
 
     auto *top = new QHBoxLayout;
     top->addWidget(totals_, 1);
+    top->addWidget(controller_);
     top->addWidget(leave_label);
     top->addWidget(leaveAfter_);
     top->addWidget(clearButton_);
@@ -81,6 +100,7 @@ CardTestPage::CardTestPage(QWidget *parent, CardTableModel::Now now)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addLayout(top);
+    layout->addLayout(convert);
     layout->addWidget(unlisted_);
     chart_->setObjectName(QStringLiteral("cardRateChart"));
     chart_->SetXRange(-static_cast<double>(CardTally::kMinute.count() - 1), -1);
@@ -102,7 +122,11 @@ CardTestPage::CardTestPage(QWidget *parent, CardTableModel::Now now)
     connect(clearButton_, &QPushButton::clicked, model_, &CardTableModel::Clear);
     connect(exportButton_, &QPushButton::clicked, this, Guarded(this, [this] { Export(); }));
 
-    Retranslated(this, [this, leave_label] {
+    Retranslated(this, [this, leave_label, converter_label] {
+        converter_label->setText(tr("换算卡号："));
+        converter_->setPlaceholderText(tr("卡上的号码、十六进制或 设施码,卡号"));
+        converter_->setToolTip(tr("如 12345678、0x00BC614E、00BC614Eh 或 188,24910"));
+        Convert();
         leave_label->setText(tr("离开时间："));
         leaveAfter_->setSuffix(tr(" 秒"));
         leaveAfter_->setToolTip(tr("超过这么久没有读到的卡显示为“离开”"));
@@ -146,7 +170,7 @@ void CardTestPage::ShowRates()
     const auto *sorted = static_cast<const QSortFilterProxyModel *>(table_->model());
     const QModelIndex current = sorted->mapToSource(table_->currentIndex());
     if (current.isValid() && static_cast<std::size_t>(current.row()) < tally.Size())
-        series.push_back(line(ToQ(tally.At(static_cast<std::size_t>(current.row())).text),
+        series.push_back(line(ToQ(CardFormText(tally.At(static_cast<std::size_t>(current.row())), CardColumn::Card)),
                               tally.MinuteBySecond(static_cast<std::size_t>(current.row()))));
     chart_->SetSeries(std::move(series));
 }
@@ -158,9 +182,38 @@ void CardTestPage::ShowTotals()
                          .arg(tally.Size())
                          .arg(tally.TotalReads())
                          .arg(tally.ReadsPerSecond(), 0, 'f', 1));
+    controller_->setText(ToQ(ControllerText(model_->ControllerWiegand())));
     unlisted_->setVisible(tally.UnlistedReads() > 0);
     if (tally.UnlistedReads() > 0)
         unlisted_->setText(ToQ(UnlistedText(tally.UnlistedReads())));
+}
+
+void CardTestPage::Convert()
+{
+    const QString typed = converter_->text().trimmed();
+    if (typed.isEmpty()) {
+        converted_->clear();
+        converted_->setToolTip({});
+        return;
+    }
+    const std::optional<std::uint32_t> number = ParseCardNumber(typed.toStdString());
+    if (!number) {
+        converted_->setText(tr("不是卡号：十进制、十六进制（带字母、0x 或 h）或 设施码,卡号（0–255,0–65535）"));
+        converted_->setToolTip({});
+        return;
+    }
+    const Wiegand26 w26 = Wiegand26Of(*number);
+    // The forms on one line, the bits a controller receives on the next.
+    converted_->setText(tr("卡上 %1　十六进制 %2　韦根26 %3,%4%5　韦根34 %6")
+                            .arg(ToQ(DecimalForm(*number)), ToQ(HexForm(*number)))
+                            .arg(w26.facility)
+                            .arg(w26.card)
+                            .arg(w26.cut ? tr("（只传低24位）") : QString())
+                            .arg(*number) +
+                        QLatin1Char('\n') +
+                        tr("韦根26 位 %1　韦根34 位 %2")
+                            .arg(ToQ(ParitySpaced(w26.bits)), ToQ(ParitySpaced(Wiegand34Bits(*number)))));
+    converted_->setToolTip(tr("标准格式的记录：%1").arg(ToQ(StandardRecordForm(*number))));
 }
 
 bool CardTestPage::ExportTo(const QString &path, QString *why)

@@ -6,6 +6,7 @@
 
 class QDoubleSpinBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTableView;
 class QTimer;
@@ -25,17 +26,22 @@ namespace rovi::panel {
 // of all cards and of the card selected, redrawn each second while the page
 // is shown (a card walked away shows its curve falling before its row
 // greys). Hidden (another tab chosen) it only counts; shown again, it shows
-// everything counted meanwhile. Object names: cardTotals, unlistedReads, leaveAfter,
-// clearCardsButton, exportCardsButton, cardTable, cardRateChart.
+// everything counted meanwhile. Beside the totals, what the access
+// controller gets (the reader's Wiegand output); above the table a box
+// that turns a number typed in any form into all of them. Object names:
+// cardTotals, controllerFormat, unlistedReads, leaveAfter, clearCardsButton,
+// exportCardsButton, cardConverter, cardConverterResult, cardTable,
+// cardRateChart.
 class CardTestPage : public QWidget {
     Q_OBJECT
 public:
     explicit CardTestPage(QWidget *parent, CardTableModel::Now now = {});
 
     CardTableModel &Model() { return *model_; }
-    void AddRead(std::string_view card, CardTableModel::Clock::time_point when, std::uint32_t reads = 1)
+    void AddRead(std::string_view card, CardTableModel::Clock::time_point when, std::uint32_t reads = 1,
+                 const CardTally::Source &source = {})
     {
-        model_->AddRead(card, when, reads);
+        model_->AddRead(card, when, reads, source);
     }
     // The table as a CSV file (CardsCsv); false with the reason when it
     // cannot be written.
@@ -53,9 +59,13 @@ protected:
 private:
     void Export(); // 导出…: asks where, then ExportTo
     void ShowTotals();
+    void Convert(); // the converter's result for what is typed
 
     CardTableModel *model_;
     QLabel *totals_;
+    QLabel *controller_;
+    QLineEdit *converter_;
+    QLabel *converted_;
     QLabel *unlisted_;
     QDoubleSpinBox *leaveAfter_;
     QPushButton *clearButton_;

@@ -52,6 +52,10 @@ public:
 
     // What the buttons read of the controls.
     PanelSnapshot Snapshot() const;
+    // The serial format and Wiegand bytes the controls choose now (none
+    // while nothing is chosen), for cards read before any report.
+    std::optional<std::uint8_t> SerialFormatByte() const;
+    std::optional<std::uint8_t> WiegandByte() const;
     // Empties the eight mirrors (before a query).
     void ClearMirrors();
     // Writes a verified report into the controls and the mirrors.

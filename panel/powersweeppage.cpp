@@ -308,7 +308,16 @@ void PowerSweepPage::FillChart()
 
 void PowerSweepPage::ShowAdvice()
 {
-    advice_ = Recommend(shown_, Cards(), MinRate());
+    // A card ticked but never read may be a card out of place or a wrong
+    // number: no level is called quiet, or advised, without it.
+    QStringList never_read;
+    const std::set<std::string> seen = shown_.Cards();
+    const SweepCards ticked = Cards();
+    for (const std::set<std::string> *named : {&ticked.must, &ticked.must_not})
+        for (const std::string &card : *named)
+            if (!seen.contains(card))
+                never_read << ToQ(card);
+    advice_ = never_read.isEmpty() ? Recommend(shown_, ticked, MinRate()) : SweepAdvice{};
     chart_->SetMarker(advice_.level, advice_.level ? tr("建议 %1").arg(*advice_.level) : QString());
     if (advice_.band)
         chart_->SetBand(advice_.band, tr("可用 %1–%2").arg(advice_.band->first).arg(advice_.band->second));
@@ -317,6 +326,13 @@ void PowerSweepPage::ShowAdvice()
     applyButton_->setEnabled(!running_ && advice_.level.has_value());
     if (shown_.Levels().empty()) {
         advice_label_->clear();
+        return;
+    }
+    if (!never_read.isEmpty()) {
+        advice_label_->setText(
+            (running_ ? tr("勾选的卡至今在任何级别都没有读到：%1。") : tr("勾选的卡在任何级别都没有读到：%1。"))
+                .arg(never_read.join(tr("、", "between card numbers"))) +
+            tr("不给建议：卡号对吗？卡在位置上吗？"));
         return;
     }
     const SweepCards cards = Cards();

@@ -1,5 +1,6 @@
 #include "cardnumber.h"
 
+#include "cardread.h"
 #include "hexstr.h"
 
 #include "base/convert.h"
@@ -33,7 +34,8 @@ CardDecoded Standard(std::string_view bytes)
     const auto b = [&](std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); };
     const std::uint32_t number = static_cast<std::uint32_t>(b(1)) << 24 | static_cast<std::uint32_t>(b(2)) << 16 |
                                  static_cast<std::uint32_t>(b(3)) << 8 | b(4);
-    return {StandardRecordChecks(bytes) ? CardDecoded::Kind::Number : CardDecoded::Kind::BadCheck, number};
+    return {StandardRecordChecks(bytes) ? CardDecoded::Kind::Number : CardDecoded::Kind::BadCheck, number,
+            CardDecoded::From::Standard};
 }
 
 bool LooksStandard(std::string_view bytes)
@@ -68,11 +70,41 @@ CardDecoded DecodeCardRecord(std::string_view record, CardTextFormat format)
         record.remove_suffix(1);
     if (format != CardTextFormat::Hex)
         if (const auto decimal = DigitsOf(record, 10))
-            return {CardDecoded::Kind::Number, *decimal};
+            return {CardDecoded::Kind::Number, *decimal, CardDecoded::From::Decimal};
     if (format != CardTextFormat::Decimal && record.size() <= 8)
         if (const auto hex = DigitsOf(record, 16))
-            return {CardDecoded::Kind::Number, *hex};
+            return {CardDecoded::Kind::Number, *hex, CardDecoded::From::Hex};
     return {};
+}
+
+CardTextFormat CardTextFormatOf(std::optional<std::uint8_t> serial_format)
+{
+    if (serial_format == 2)
+        return CardTextFormat::Hex;
+    if (serial_format == 3)
+        return CardTextFormat::Decimal;
+    return CardTextFormat::Unknown;
+}
+
+std::string CardName(std::string_view record, CardTextFormat format)
+{
+    const CardDecoded card = DecodeCardRecord(record, format);
+    return card.kind == CardDecoded::Kind::Number ? DecimalForm(card.number) : CardText(record);
+}
+
+WiegandOut WiegandOutOf(std::optional<std::uint8_t> wiegand)
+{
+    if (!wiegand)
+        return WiegandOut::Unknown;
+    switch (*wiegand) {
+    case 0x01: return WiegandOut::DipSwitch;
+    case 0x41: return WiegandOut::W26;
+    case 0x42: return WiegandOut::W34;
+    case 0x43: return WiegandOut::W36;
+    case 0x44: return WiegandOut::W44;
+    case 0x45: return WiegandOut::Off;
+    default: return WiegandOut::Unknown;
+    }
 }
 
 std::string DecimalForm(std::uint32_t number)
@@ -118,6 +150,13 @@ std::string Wiegand34Bits(std::uint32_t number)
     const bool even = Parity(number >> 16);
     const bool odd = !Parity(number & 0xFFFF);
     return (even ? "1" : "0") + Bits(number, 32) + (odd ? "1" : "0");
+}
+
+std::string ParitySpaced(const std::string &bits)
+{
+    if (bits.size() < 2)
+        return bits;
+    return bits.substr(0, 1) + " " + bits.substr(1, bits.size() - 2) + " " + bits.substr(bits.size() - 1);
 }
 
 namespace {
@@ -185,7 +224,8 @@ bool CardNameMatches(std::string_view name, std::string_view shown, CardTextForm
     if (!named)
         return false;
     std::optional<std::uint32_t> seen;
-    if (shown.find(' ') != std::string_view::npos) {
+    const bool by_name = shown.size() == 10 && shown.find_first_not_of("0123456789") == std::string_view::npos;
+    if (by_name || shown.find(' ') != std::string_view::npos) {
         seen = ParseCardNumber(shown);
     } else if (const CardDecoded card = DecodeCardRecord(shown, format); card.kind == CardDecoded::Kind::Number) {
         seen = card.number;
@@ -195,7 +235,7 @@ bool CardNameMatches(std::string_view name, std::string_view shown, CardTextForm
     if (CommaIn(Trim(name)).first != std::string_view::npos)
         return (*seen & 0xFFFFFF) == *named;
     constexpr std::uint32_t kEightDigits = 100000000;
-    if (format == CardTextFormat::Decimal && shown.size() == 8)
+    if (format == CardTextFormat::Decimal && (shown.size() == 8 || (by_name && *seen < kEightDigits)))
         return *named % kEightDigits == *seen;
     return *seen == *named;
 }

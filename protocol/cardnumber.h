@@ -35,13 +35,19 @@ struct CardDecoded {
         BadCheck,   // a standard record whose check byte is not its number's: no card
         NotANumber, // none of the reader's formats
     };
+    // Which of the reader's serial formats the record is in.
+    enum class From { Unknown, Standard, Hex, Decimal };
     Kind kind = Kind::NotANumber;
     std::uint32_t number = 0;
+    From from = From::Unknown;
 };
 
 // The reader's text format, where it is known (its last report, the
 // panel): digits alone ("00123456") are a number in either.
 enum class CardTextFormat { Unknown, Hex, Decimal };
+// From the reader's serial format byte (1 + the index in 标准格式,
+// 16进制卡号, 10进制卡号, 串口禁止); Unknown for none or any other.
+CardTextFormat CardTextFormatOf(std::optional<std::uint8_t> serial_format);
 
 // The number a card record carries (as the stream cutter cut it): the
 // standard format's seven bytes 02 b3 b2 b1 b0 check 03, the check the XOR
@@ -50,6 +56,15 @@ enum class CardTextFormat { Unknown, Hex, Decimal };
 // after the digits is no part of them. With the format unknown, digits
 // alone are decimal and digits with a letter hex.
 CardDecoded DecodeCardRecord(std::string_view record, CardTextFormat format = CardTextFormat::Unknown);
+
+// A card's name in every table, file and command: its number as ten
+// decimal digits (DecimalForm, as printed on the tag) whenever the record
+// carries one, so one tag is one card in all three formats; otherwise the
+// record as CardText shows it (a standard record whose check byte is wrong
+// stays its bytes, never another card's number). The decimal format sends
+// the number's last eight digits only: a tag numbered above 99999999 read
+// in it is named by those.
+std::string CardName(std::string_view record, CardTextFormat format);
 
 // Ten decimal digits, as printed on tags ("0012345678").
 std::string DecimalForm(std::uint32_t number);
@@ -71,6 +86,15 @@ Wiegand26 Wiegand26Of(std::uint32_t number);
 // Wiegand 34: the 32 bits between an even parity bit over the first sixteen
 // and an odd one over the last sixteen; 34 of '0' and '1'.
 std::string Wiegand34Bits(std::uint32_t number);
+// A Wiegand bit string with its parity bits set apart, as a controller's
+// manual draws them: "1 101111000110000101001110 0".
+std::string ParitySpaced(const std::string &bits);
+
+// What the reader gives an access controller, from its Wiegand byte: the
+// format its DIP switches choose, Wiegand 26, 34, 36 or 44, or nothing.
+// Unknown before the reader said (or for a byte of no meaning).
+enum class WiegandOut { Unknown, DipSwitch, W26, W34, W36, W44, Off };
+WiegandOut WiegandOutOf(std::optional<std::uint8_t> wiegand);
 
 // A number as an installer types it: decimal digits (as printed on a tag);
 // hex with a letter among its digits, after "0x" or "$", or before an "h";
@@ -81,8 +105,9 @@ std::string Wiegand34Bits(std::uint32_t number);
 std::optional<std::uint32_t> ParseCardNumber(std::string_view text);
 
 // Whether a card named by an installer (any form ParseCardNumber takes) is
-// the card the reader showed as `shown` (a standard record as spaced hex,
-// or the reader's digits, as CardText shows them). FACILITY,CARD names the
+// the card shown as `shown`: a CardName (ten digits), or a record as
+// CardText shows it (a standard record as spaced hex, or the reader's
+// digits). FACILITY,CARD names the
 // low 24 bits, as a Wiegand 26 controller sees them; the decimal format's
 // eight digits are the number's last eight, as the reader sends them.
 bool CardNameMatches(std::string_view name, std::string_view shown, CardTextFormat format);

@@ -12,9 +12,10 @@ namespace {
 constexpr const char *kContext = "CardSheet";
 
 constexpr std::array<const char *, kCardColumns> kTitles = {
-    MarkedText("CardSheet", "卡号"),     MarkedText("CardSheet", "次数"),     MarkedText("CardSheet", "首次读到"),
-    MarkedText("CardSheet", "最近读到"), MarkedText("CardSheet", "平均间隔"), MarkedText("CardSheet", "每分钟"),
-    MarkedText("CardSheet", "状态"),     MarkedText("CardSheet", "离开次数"),
+    MarkedText("CardSheet", "卡号"),     MarkedText("CardSheet", "十六进制"), MarkedText("CardSheet", "韦根26"),
+    MarkedText("CardSheet", "韦根34"),   MarkedText("CardSheet", "串口"),     MarkedText("CardSheet", "次数"),
+    MarkedText("CardSheet", "首次读到"), MarkedText("CardSheet", "最近读到"), MarkedText("CardSheet", "平均间隔"),
+    MarkedText("CardSheet", "每分钟"),   MarkedText("CardSheet", "状态"),     MarkedText("CardSheet", "离开次数"),
 };
 
 bool AllDigits(std::string_view text)
@@ -52,6 +53,59 @@ std::string CardColumnTitle(CardColumn column)
     return Translated(kContext, kTitles[static_cast<std::size_t>(column)]);
 }
 
+std::string CardFormText(const CardTally::Card &card, CardColumn column)
+{
+    if (column == CardColumn::Card)
+        return card.bad_check ? Filled(Translated("CardSheet", "%1（校验错）"), {card.text}) : card.text;
+    if (!card.number)
+        return {};
+    const std::uint32_t n = *card.number;
+    switch (column) {
+    case CardColumn::Hex: return HexForm(n);
+    case CardColumn::Wiegand26: {
+        const Wiegand26 w = Wiegand26Of(n);
+        std::string text = std::to_string(w.facility) + ',' + std::to_string(w.card);
+        return w.cut ? text + Translated("CardSheet", "（低24位）") : text;
+    }
+    case CardColumn::Wiegand34: return std::to_string(n);
+    default: return {};
+    }
+}
+
+std::string CardFormatText(CardDecoded::From from)
+{
+    switch (from) {
+    case CardDecoded::From::Standard: return Translated("CardSheet", "标准格式");
+    case CardDecoded::From::Hex: return Translated("CardSheet", "16进制卡号");
+    case CardDecoded::From::Decimal: return Translated("CardSheet", "10进制卡号");
+    case CardDecoded::From::Unknown: break;
+    }
+    return {};
+}
+
+std::optional<CardColumn> ControllerColumn(WiegandOut out)
+{
+    if (out == WiegandOut::W26)
+        return CardColumn::Wiegand26;
+    if (out == WiegandOut::W34)
+        return CardColumn::Wiegand34;
+    return std::nullopt;
+}
+
+std::string ControllerText(WiegandOut out)
+{
+    switch (out) {
+    case WiegandOut::W26: return Translated("CardSheet", "控制器收到：韦根26（设施码,卡号）");
+    case WiegandOut::W34: return Translated("CardSheet", "控制器收到：韦根34");
+    case WiegandOut::W36: return Translated("CardSheet", "控制器收到：韦根36（位排列未知，不换算）");
+    case WiegandOut::W44: return Translated("CardSheet", "控制器收到：韦根44（位排列未知，不换算）");
+    case WiegandOut::DipSwitch: return Translated("CardSheet", "控制器收到：由拨码开关决定的韦根格式");
+    case WiegandOut::Off: return Translated("CardSheet", "韦根输出已禁止");
+    case WiegandOut::Unknown: break;
+    }
+    return {};
+}
+
 std::string CardStateText(bool left)
 {
     return left ? Translated("CardSheet", "离开") : Translated("CardSheet", "在场");
@@ -81,15 +135,20 @@ std::string CardsCsv(const CardTally &tally)
             title += Translated("CardSheet", "(秒)");
         csv += (column ? "," : "") + CsvCell(title);
     }
-    csv += "\r\n";
+    csv += ',' + CsvCell(Translated("CardSheet", "格式")) + ',' + CsvCell(Translated("CardSheet", "原始记录")) + "\r\n";
     for (std::size_t row = 0; row < tally.Size(); ++row) {
         const CardTally::Card &card = tally.At(row);
-        csv += CardCell(card.text) + ',' + std::to_string(card.reads) + ',' + LocalDayClock(card.first) + ',' +
-               LocalDayClock(card.last) + ',' + IntervalSeconds(card) + ',' + std::to_string(card.last_minute) + ',' +
-               CsvCell(CardStateText(card.left)) + ',' + std::to_string(CardTally::Departures(card)) + "\r\n";
+        csv += CardCell(CardFormText(card, CardColumn::Card)) + ',' + CardCell(CardFormText(card, CardColumn::Hex)) +
+               ',' + CsvCell(CardFormText(card, CardColumn::Wiegand26)) + ',' +
+               CsvCell(CardFormText(card, CardColumn::Wiegand34)) + ',' + CsvCell(card.port) + ',' +
+               std::to_string(card.reads) + ',' + LocalDayClock(card.first) + ',' + LocalDayClock(card.last) + ',' +
+               IntervalSeconds(card) + ',' + std::to_string(card.last_minute) + ',' + CsvCell(CardStateText(card.left)) +
+               ',' + std::to_string(CardTally::Departures(card)) + ',' + CsvCell(CardFormatText(card.from)) + ',' +
+               CardCell(card.record) + "\r\n";
     }
     if (tally.UnlistedReads() > 0)
-        csv += CsvCell(UnlistedText(tally.UnlistedReads())) + ',' + std::to_string(tally.UnlistedReads()) + ",,,,,,\r\n";
+        csv += CsvCell(UnlistedText(tally.UnlistedReads())) + ",,,,," + std::to_string(tally.UnlistedReads()) +
+               ",,,,,,,,\r\n";
     return csv;
 }
 

@@ -23,6 +23,9 @@ CardTally::CardTally(TimePoint start)
 void CardTally::Clear(TimePoint start)
 {
     start_ = now_ = start;
+    paused_total_ = {};
+    if (paused_at_)
+        paused_at_ = start;
     cards_.clear();
     places_.clear();
     rows_.clear();
@@ -35,25 +38,64 @@ void CardTally::Clear(TimePoint start)
 
 CardTally::TimePoint CardTally::Later(TimePoint when)
 {
-    now_ = std::max(now_, when);
+    if (!Paused())
+        now_ = std::max(now_, when - paused_total_);
     return now_;
 }
 
-std::optional<std::size_t> CardTally::Add(std::string_view card, TimePoint when, std::uint32_t reads)
+void CardTally::Pause(TimePoint now)
 {
-    const auto found = rows_.find(card);
+    if (Paused())
+        return;
+    Advance(now);
+    paused_at_ = now;
+}
+
+void CardTally::Resume(TimePoint now)
+{
+    if (!Paused())
+        return;
+    paused_total_ += std::max<Clock::duration>(now - *paused_at_, {});
+    paused_at_.reset();
+}
+
+std::optional<std::size_t> CardTally::Add(std::string_view card, TimePoint when, std::uint32_t reads, const Source &source)
+{
+    const CardDecoded decoded = DecodeCardRecord(card, source.format);
+    // Looked up by port and number (or record) without building its name.
+    key_.assign(source.port);
+    key_ += '\0';
+    if (decoded.kind == CardDecoded::Kind::Number) {
+        key_ += 'N';
+        key_.append(reinterpret_cast<const char *>(&decoded.number), sizeof decoded.number);
+    } else {
+        key_ += 'R';
+        key_ += card;
+    }
+    const auto found = rows_.find(key_);
     if (reads == 0) // nothing to count
         return found == rows_.end() ? std::nullopt : std::optional<std::size_t>(found->second);
+    Resume(when); // a read: the port is open
     when = Later(when);
     total_reads_ += reads;
-    const std::uint32_t row = found != rows_.end() ? found->second : NewCard(card, when);
+    const std::uint32_t row = found != rows_.end()
+                                  ? found->second
+                                  : NewCard(std::string(key_), CardName(card, source.format), CardText(card),
+                                            source.port, decoded, when);
     if (row == kNone) {
         unlisted_reads_ += reads;
         CountInSecond(kNone, when, reads);
     } else {
         Card &c = cards_[row];
+        if (c.from != decoded.from) { // the reader's format changed: the record shown follows
+            std::string record = CardText(card);
+            card_bytes_ += record.size();
+            card_bytes_ -= c.record.size();
+            c.record = std::move(record);
+            c.from = decoded.from;
+        }
         if (c.reads > 0) {
-            const auto gap = when - c.last;
+            const auto gap = when - places_[row].last;
             if (gap > leave_after_) {
                 ++c.returns;
             } else {
@@ -64,7 +106,8 @@ std::optional<std::size_t> CardTally::Add(std::string_view card, TimePoint when,
         // The reads after the first come at the same time: gaps of nothing.
         c.present_gaps += reads - 1;
         c.reads += reads;
-        c.last = when;
+        c.last = Wall(when);
+        places_[row].last = when;
         c.left = false;
         // To the newest end of the order of last reads.
         const std::uint32_t next = places_[row].newer;
@@ -84,17 +127,26 @@ std::optional<std::size_t> CardTally::Add(std::string_view card, TimePoint when,
     return row;
 }
 
-std::uint32_t CardTally::NewCard(std::string_view card, TimePoint when)
+std::uint32_t CardTally::NewCard(std::string &&key, std::string &&name, std::string &&record, std::string_view port,
+                                 const CardDecoded &decoded, TimePoint when)
 {
-    std::string text = CardText(card);
-    const std::size_t bytes = card.size() + text.size();
+    const std::size_t bytes = key.size() + name.size() + record.size() + port.size();
     if (cards_.size() >= kMaxCards || card_bytes_ + bytes > kMaxCardBytes)
         return kNone;
     card_bytes_ += bytes;
     const auto row = static_cast<std::uint32_t>(cards_.size());
-    cards_.push_back(Card{std::move(text), 0, when, when, 0, false});
+    Card card;
+    card.text = std::move(name);
+    card.record = std::move(record);
+    card.port = std::string(port);
+    if (decoded.kind == CardDecoded::Kind::Number)
+        card.number = decoded.number;
+    card.bad_check = decoded.kind == CardDecoded::Kind::BadCheck;
+    card.from = decoded.from;
+    card.first = card.last = Wall(when);
+    cards_.push_back(std::move(card));
     places_.push_back(Place{});
-    rows_.emplace(std::string(card), row);
+    rows_.emplace(std::move(key), row);
     return row;
 }
 
@@ -166,7 +218,7 @@ void CardTally::ExpireMinute()
 
 void CardTally::MarkLeft()
 {
-    while (oldest_present_ != kNone && now_ - cards_[oldest_present_].last > leave_after_) {
+    while (oldest_present_ != kNone && now_ - places_[oldest_present_].last > leave_after_) {
         cards_[oldest_present_].left = true;
         Changed(oldest_present_);
         oldest_present_ = places_[oldest_present_].newer;
@@ -175,6 +227,8 @@ void CardTally::MarkLeft()
 
 void CardTally::Advance(TimePoint now)
 {
+    if (Paused())
+        return; // time stands still
     Later(now);
     ExpireMinute();
     MarkLeft();
@@ -188,7 +242,7 @@ void CardTally::SetLeaveAfter(std::chrono::milliseconds after, TimePoint now)
     // are is looked at again from the start.
     oldest_present_ = kNone;
     for (std::uint32_t row = oldest_; row != kNone; row = places_[row].newer) {
-        const bool left = now_ - cards_[row].last > leave_after_;
+        const bool left = now_ - places_[row].last > leave_after_;
         if (left != cards_[row].left) {
             cards_[row].left = left;
             Changed(row);

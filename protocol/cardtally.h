@@ -2,14 +2,22 @@
 
 // The card test's tally: every card read since the test began, how often,
 // when first and last, how many times in the last minute, and whether it
-// has left (not read for longer than the leave time). Plain C++ with the
-// clock given in every call, so the window, the command line and the tests
-// each bring their own.
+// has left (not read for longer than the leave time). A card is its number
+// (CardName) on its port: the same tag read in any serial format is one
+// row, the same tag on two ports two. Plain C++ with the clock given in
+// every call, so the window, the command line and the tests each bring
+// their own.
+//
+// Paused (the port closed: a batch borrowed it, the line dropped), time
+// stands still for the tally: no card leaves, the minute does not empty,
+// and the pause is no gap between reads.
 //
 // Bounded: at most kMaxCards cards and kMaxCardBytes of their bytes are
 // listed; reads of further new cards are counted as unlisted, never
 // dropped. The minute's reads are held per second and per card, so memory
 // follows the cards read in the last minute, not the reads.
+
+#include "cardnumber.h"
 
 #include <chrono>
 #include <cstddef>
@@ -24,13 +32,27 @@
 
 namespace rovi {
 
+// Where a card read came from: its port (empty: none said) and the reader's
+// text format (CardTextFormatOf), for digits that read in either.
+struct CardSource {
+    std::string_view port;
+    CardTextFormat format = CardTextFormat::Unknown;
+};
+
 class CardTally {
 public:
     using Clock = std::chrono::system_clock;
     using TimePoint = Clock::time_point;
 
+    using Source = CardSource;
+
     struct Card {
-        std::string text; // as shown (CardText)
+        std::string text;   // its name (CardName): the number as on the tag, or the record shown
+        std::string record; // the last read's record as shown (CardText), for the integrator
+        std::string port;
+        std::optional<std::uint32_t> number; // none: a record that carries no number
+        bool bad_check = false; // a standard record whose check byte is wrong
+        CardDecoded::From from = CardDecoded::From::Unknown; // the serial format it was last read in
         std::uint64_t reads = 0;
         TimePoint first{};
         TimePoint last{};
@@ -57,7 +79,11 @@ public:
     // card's row, or nothing when the card is new and the table full. A
     // time before the latest one given counts as the latest: the tally's
     // clock never runs back.
-    std::optional<std::size_t> Add(std::string_view card, TimePoint when, std::uint32_t reads = 1);
+    std::optional<std::size_t> Add(std::string_view card, TimePoint when, std::uint32_t reads = 1, const Source &source = {});
+    // The port closed: time stands still until Resume, or the next read.
+    void Pause(TimePoint now);
+    void Resume(TimePoint now);
+    bool Paused() const { return paused_at_.has_value(); }
     // Time passes without reads: reads leave the last minute, cards leave.
     void Advance(TimePoint now);
     // The leave time; every card's state is looked at again at `now`.
@@ -107,10 +133,14 @@ private:
         std::int64_t second = -1;
         std::uint32_t slot = 0;
         bool changed = false;
+        TimePoint last{}; // the last read, on the tally's clock
     };
 
+    // Times inside the tally run on a clock that stood still while paused.
     TimePoint Later(TimePoint when);
-    std::uint32_t NewCard(std::string_view card, TimePoint when);
+    TimePoint Wall(TimePoint inside) const { return inside + paused_total_; }
+    std::uint32_t NewCard(std::string &&key, std::string &&name, std::string &&record, std::string_view port,
+                          const CardDecoded &decoded, TimePoint when);
     void CountInSecond(std::uint32_t row, TimePoint when, std::uint32_t reads);
     void Unlink(std::uint32_t row);
     void LinkNewest(std::uint32_t row);
@@ -119,7 +149,9 @@ private:
     void MarkLeft();
 
     TimePoint start_;
-    TimePoint now_;
+    TimePoint now_; // on the tally's clock
+    Clock::duration paused_total_{};
+    std::optional<TimePoint> paused_at_; // on the wall clock
     std::chrono::milliseconds leave_after_ = kDefaultLeaveAfter;
     std::vector<Card> cards_;
     std::vector<Place> places_;
@@ -135,6 +167,7 @@ private:
     std::uint32_t oldest_ = kNone, newest_ = kNone; // the order of last reads
     std::uint32_t oldest_present_ = kNone;           // cards older than this one have left
     std::vector<std::uint32_t> changed_;
+    std::string key_; // the card being looked up: its port and name, reused
 };
 
 } // namespace rovi

@@ -1,6 +1,6 @@
 #include "powersweep.h"
 
-#include "protocol/cardread.h"
+#include "protocol/cardnumber.h"
 
 #include <QTimer>
 
@@ -110,7 +110,7 @@ void PowerSweep::OnParts(std::span<const StreamPart> parts)
         return;
     for (const StreamPart &part : parts)
         if (part.kind == PartKind::Card)
-            table_.Read(CardText(part.card));
+            table_.Read(CardName(part.card, CardTextFormatOf(outcome_.serial_format)));
 }
 
 void PowerSweep::EndCounting()

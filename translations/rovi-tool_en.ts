@@ -97,6 +97,74 @@
         <source>(秒)</source>
         <translation> (s)</translation>
     </message>
+    <message>
+        <source>十六进制</source>
+        <translation>Hex</translation>
+    </message>
+    <message>
+        <source>韦根26</source>
+        <translation>Wiegand 26</translation>
+    </message>
+    <message>
+        <source>韦根34</source>
+        <translation>Wiegand 34</translation>
+    </message>
+    <message>
+        <source>串口</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>%1（校验错）</source>
+        <translation>%1 (bad check byte)</translation>
+    </message>
+    <message>
+        <source>（低24位）</source>
+        <translation> (low 24 bits)</translation>
+    </message>
+    <message>
+        <source>标准格式</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>16进制卡号</source>
+        <translation>Hex</translation>
+    </message>
+    <message>
+        <source>10进制卡号</source>
+        <translation>Decimal</translation>
+    </message>
+    <message>
+        <source>控制器收到：韦根26（设施码,卡号）</source>
+        <translation>The controller gets: Wiegand 26 (facility,card)</translation>
+    </message>
+    <message>
+        <source>控制器收到：韦根34</source>
+        <translation>The controller gets: Wiegand 34</translation>
+    </message>
+    <message>
+        <source>控制器收到：韦根36（位排列未知，不换算）</source>
+        <translation>The controller gets: Wiegand 36 (bit layout not known; not converted)</translation>
+    </message>
+    <message>
+        <source>控制器收到：韦根44（位排列未知，不换算）</source>
+        <translation>The controller gets: Wiegand 44 (bit layout not known; not converted)</translation>
+    </message>
+    <message>
+        <source>控制器收到：由拨码开关决定的韦根格式</source>
+        <translation>The controller gets: the Wiegand format the DIP switches choose</translation>
+    </message>
+    <message>
+        <source>韦根输出已禁止</source>
+        <translation>Wiegand output is off</translation>
+    </message>
+    <message>
+        <source>格式</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>原始记录</source>
+        <translation>Record received</translation>
+    </message>
 </context>
 <context>
     <name>FrameTrace</name>
@@ -1044,6 +1112,10 @@ The port does not exist or is in use</translation>
         <source>设备服务器连接的保活设置未全部生效（%1）：连接断开后可能要更久才能发现。</source>
         <translation>The device server connection did not take all of its keepalive settings (%1): a broken connection may take longer to notice.</translation>
     </message>
+    <message>
+        <source>回放</source>
+        <translation>replay</translation>
+    </message>
 </context>
 <context>
     <name>rovi::ReaderConsole</name>
@@ -1327,6 +1399,22 @@ Set all anyway?</translation>
         <source>%1 秒</source>
         <translation>%1 s</translation>
     </message>
+    <message>
+        <source>收到的记录：%1</source>
+        <translation>Record received: %1</translation>
+    </message>
+    <message>
+        <source>收到的记录：%1（%2）</source>
+        <translation>Record received: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>读卡器的韦根输出是这种格式：门禁控制器显示的是这一列</source>
+        <translation>The reader&apos;s Wiegand output is this format: the access controller shows this column</translation>
+    </message>
+    <message>
+        <source>%1 → 控制器</source>
+        <translation>%1 → controller</translation>
+    </message>
 </context>
 <context>
     <name>rovi::panel::CardTestPage</name>
@@ -1381,6 +1469,38 @@ Set all anyway?</translation>
     <message>
         <source>全部卡片</source>
         <translation>All cards</translation>
+    </message>
+    <message>
+        <source>换算卡号：</source>
+        <translation>Convert a number:</translation>
+    </message>
+    <message>
+        <source>卡上的号码、十六进制或 设施码,卡号</source>
+        <translation>the number on the tag, hex, or facility,card</translation>
+    </message>
+    <message>
+        <source>如 12345678、0x00BC614E、00BC614Eh 或 188,24910</source>
+        <translation>e.g. 12345678, 0x00BC614E, 00BC614Eh or 188,24910</translation>
+    </message>
+    <message>
+        <source>不是卡号：十进制、十六进制（带字母、0x 或 h）或 设施码,卡号（0–255,0–65535）</source>
+        <translation>Not a card number: decimal, hex (with a letter, 0x or h) or facility,card (0–255,0–65535)</translation>
+    </message>
+    <message>
+        <source>卡上 %1&#x3000;十六进制 %2&#x3000;韦根26 %3,%4%5&#x3000;韦根34 %6</source>
+        <translation>On the tag %1    Hex %2    Wiegand 26 %3,%4%5    Wiegand 34 %6</translation>
+    </message>
+    <message>
+        <source>（只传低24位）</source>
+        <translation> (low 24 bits only)</translation>
+    </message>
+    <message>
+        <source>韦根26 位 %1&#x3000;韦根34 位 %2</source>
+        <translation>Wiegand 26 bits %1    Wiegand 34 bits %2</translation>
+    </message>
+    <message>
+        <source>标准格式的记录：%1</source>
+        <translation>Standard format record: %1</translation>
     </message>
 </context>
 <context>
@@ -1823,6 +1943,18 @@ Set all anyway?</translation>
     <message>
         <source>它也是不读到“不能读到”的卡的最高级别：再高一个扫描级别就会读到。</source>
         <translation>It is also the highest level that reads no must-not card: the level swept above it reads one.</translation>
+    </message>
+    <message>
+        <source>勾选的卡至今在任何级别都没有读到：%1。</source>
+        <translation>A ticked card has not been read at any level so far: %1. </translation>
+    </message>
+    <message>
+        <source>勾选的卡在任何级别都没有读到：%1。</source>
+        <translation>A ticked card was never read at any level: %1. </translation>
+    </message>
+    <message>
+        <source>不给建议：卡号对吗？卡在位置上吗？</source>
+        <translation>No advice: is its number right, is it in place?</translation>
     </message>
 </context>
 <context>

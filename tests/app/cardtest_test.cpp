@@ -2,7 +2,7 @@
 // three cards in turn, one walked away and brought back, a query between.
 #include "app/mainwindow.h"
 #include "panel/cardtestpage.h"
-#include "protocol/cardread.h"
+#include "protocol/cardnumber.h"
 #include "protocol/cardsheet.h"
 #include "settings/portsettings.h"
 #include "tests/support/controls.h"
@@ -10,11 +10,12 @@
 #include "tests/support/qtwait.h"
 #include "tests/support/readersim.h"
 #include "tests/support/tempdir.h"
-#include "tools/readersim/readermodel.h"
+#include "tests/support/window.h"
 
 #include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -34,12 +35,11 @@ void ConnectAtStart(const test::ReaderSim &sim)
 void ExpectTheSimulatorsCardsOnly(MainWindow &window, std::uint32_t tags)
 {
     const CardTally &tally = window.CardTest().Model().Tally();
-    const sim::ReaderModel reader;
     QStringList listed, expected;
     for (std::size_t row = 0; row < tally.Size(); ++row)
         listed << QString::fromStdString(tally.At(row).text);
     for (std::uint32_t card = 12345678; card < 12345678 + tags; ++card)
-        expected << QString::fromStdString(CardText(reader.CardOutput(card)));
+        expected << QString::fromStdString(DecimalForm(card));
     listed.sort();
     expected.sort();
     EXPECT_EQ(listed, expected);
@@ -67,9 +67,8 @@ TEST(CardTestWindow, TheSimulatorsThreeCardsAndTheOneThatLeft)
     pages->setCurrentIndex(1);
 
     const CardTally &tally = window.CardTest().Model().Tally();
-    const sim::ReaderModel reader; // what the simulator sends for each card
     auto row_of = [&](std::uint32_t card) -> const CardTally::Card * {
-        const std::string text = CardText(reader.CardOutput(card));
+        const std::string text = DecimalForm(card); // a card is its number
         for (std::size_t row = 0; row < tally.Size(); ++row)
             if (tally.At(row).text == text)
                 return &tally.At(row);
@@ -168,5 +167,57 @@ TEST(CardTestWindow, AStreamingLineCutAnywhereIsAnsweredAndListsExactlyItsCards)
     EXPECT_EQ(recorder.Texts(), QStringList(5, "设置成功"));
 
     ExpectTheSimulatorsCardsOnly(window, 4);
+    window.close();
+}
+
+// One tag, the reader switched from format to format: one row throughout,
+// and the column its Wiegand output gives the controller marked. The port
+// closed for longer than the leave time and opened again: no departure.
+TEST(CardTestWindow, OneTagInEveryFormatIsOneRowAndAClosedPortIsAPause)
+{
+    test::TempDir dir;
+    test::MessageRecorder recorder;
+    test::ReaderSim sim({"--tags", "1", "--cards", "300"});
+    ConnectAtStart(sim);
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(window.Link().IsOpen());
+    window.findChild<QTabWidget *>("pages")->setCurrentWidget(&window.CardTest());
+    window.CardTest().findChild<QDoubleSpinBox *>("leaveAfter")->setValue(1.5);
+    const CardTally &tally = window.CardTest().Model().Tally();
+    const auto reads = [&] { return tally.Size() > 0 ? tally.At(0).reads : 0; };
+    ASSERT_TRUE(test::WaitUntil([&] { return reads() >= 2; }, 5000));
+
+    const test::PanelControls c(&window);
+    for (const char *format : {"02", "03", "01"}) { // 16进制卡号, 10进制卡号, 标准格式
+        SCOPED_TRACE(format);
+        c.Mirror(Field::serial_fmt)->setText(format);
+        const std::size_t answered = recorder.messages.size();
+        c.SetButton(Field::serial_fmt)->click();
+        ASSERT_TRUE(test::WaitUntil([&] { return recorder.messages.size() > answered; }, 3000));
+        EXPECT_EQ(recorder.messages.back().text, "设置成功");
+        const std::uint64_t before = reads();
+        ASSERT_TRUE(test::WaitUntil([&] { return reads() >= before + 2; }, 5000));
+        EXPECT_EQ(tally.Size(), 1u) << tally.At(tally.Size() - 1).text;
+        EXPECT_EQ(tally.At(0).text, "0012345678");
+    }
+
+    // Its report says Wiegand 34: that column is the controller's.
+    c.Mirror(Field::wiegand)->setText("42");
+    c.SetButton(Field::wiegand)->click();
+    c.queryButton->click();
+    const QAbstractItemModel *table = window.CardTest().findChild<QTableView *>("cardTable")->model();
+    ASSERT_TRUE(test::WaitUntil([&] {
+        return table->headerData(static_cast<int>(CardColumn::Wiegand34), Qt::Horizontal).toString() == "韦根34 → 控制器";
+    }, 3000));
+
+    test::MenuAction(window, "closePortAction")->trigger();
+    test::Pump(3000); // twice the leave time
+    EXPECT_FALSE(tally.At(0).left);
+    test::MenuAction(window, "openPortAction")->trigger();
+    ASSERT_TRUE(test::WaitUntil([&] { return window.Link().IsOpen(); }, 3000));
+    const std::uint64_t reopened = reads();
+    ASSERT_TRUE(test::WaitUntil([&] { return reads() > reopened; }, 3000));
+    EXPECT_EQ(CardTally::Departures(tally.At(0)), 0u);
     window.close();
 }

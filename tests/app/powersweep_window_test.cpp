@@ -397,3 +397,38 @@ TEST_F(SweepWindow, ALateAcknowledgementAfterStopIsNotTheRestoresAndRaisesNoBox)
     EXPECT_EQ(Status(), "扫描已停止。 功率已恢复为原来的 软件控制 1 级。");
     EXPECT_EQ(PowerMirror(), "20");
 }
+
+// The ticks name cards by number: the reader switched to 10进制卡号 and
+// swept again, the same ticks advise the same level. A card ticked but
+// never read is said, and no level is advised without it.
+TEST_F(SweepWindow, TicksFollowTheCardsNumberAcrossFormatsAndACardNeverReadIsSaid)
+{
+    Button("sweepStartButton")->click();
+    ASSERT_TRUE(WaitForEnd());
+    page().findChild<QDoubleSpinBox *>("sweepMinRate")->setValue(0.3);
+    auto *cards = page().findChild<QTableWidget *>("sweepCards");
+    ASSERT_EQ(cards->rowCount(), 3);
+    EXPECT_EQ(cards->item(0, 0)->text(), "0012345678");
+    cards->item(0, kMust)->setCheckState(Qt::Checked);
+    cards->item(1, kMust)->setCheckState(Qt::Checked);
+    cards->item(2, kMustNot)->setCheckState(Qt::Checked);
+    EXPECT_EQ(page().Advised(), 12);
+
+    test::PanelControls c(window.get());
+    c.Mirror(Field::serial_fmt)->setText("03"); // 10进制卡号
+    c.SetButton(Field::serial_fmt)->click();
+    ASSERT_TRUE(test::WaitUntil([&] { return !recorder.messages.empty(); }));
+    EXPECT_EQ(recorder.messages[0].text, "设置成功");
+    recorder.answer = true; // the last sweep's results may go
+    Button("sweepStartButton")->click();
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(cards->rowCount(), 3) << "the same three cards";
+    EXPECT_EQ(page().Advised(), 12);
+
+    page().AddCard("0099999999");
+    cards->item(3, kMustNot)->setCheckState(Qt::Checked);
+    EXPECT_FALSE(page().Advised());
+    const QString advice = page().findChild<QLabel *>("sweepAdvice")->text();
+    EXPECT_TRUE(advice.startsWith("勾选的卡在任何级别都没有读到：0099999999。不给建议")) << advice.toStdString();
+    EXPECT_FALSE(page().findChild<LineChart *>("sweepChart")->Marker());
+}

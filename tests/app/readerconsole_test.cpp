@@ -275,7 +275,7 @@ TEST_F(ConsoleFixture, CardNumbersAndOtherChunks)
 TEST_F(ConsoleFixture, RepliesAndCardsApartWhateverSharesAChunk)
 {
     std::vector<std::pair<QByteArray, std::uint32_t>> cards;
-    console.SetCardSink([&](std::string_view card, auto, std::uint32_t reads) {
+    console.SetCardSink([&](std::string_view card, auto, std::uint32_t reads, CardTextFormat) {
         cards.emplace_back(QByteArray(card.data(), static_cast<qsizetype>(card.size())), reads);
     });
     const std::string report = "\xFE\xF1\x00\x05\x42\x01\x04\x20\x03\x45\xB4\xFF"s;
@@ -365,7 +365,7 @@ TEST_F(ConsoleFixture, TheCommandsOwnEchoIsNoAnswer)
 TEST_F(ConsoleFixture, ARecordCutAcrossChunksIsOneCard)
 {
     std::vector<QByteArray> cards;
-    console.SetCardSink([&](std::string_view card, auto, std::uint32_t) {
+    console.SetCardSink([&](std::string_view card, auto, std::uint32_t, CardTextFormat) {
         cards.emplace_back(card.data(), static_cast<qsizetype>(card.size()));
     });
     Reply("\x02\x00\xBC"s);

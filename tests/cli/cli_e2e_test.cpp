@@ -253,7 +253,19 @@ TEST(CliCards, ListsTheCardsReadAndSaysWhenNoneWas)
         EXPECT_TRUE(card["first"].toString() <= card["last"].toString());
     }
     cards.sort();
-    EXPECT_EQ(cards, QStringList({"00BC614E", "00BC614F", "00BC6150"})) << r.out;
+    EXPECT_EQ(cards, QStringList({"0012345678", "0012345679", "0012345680"})) << r.out;
+    // Keyed by its number, with every form and the record as it came.
+    for (const QJsonValue &card : table["cards"].toArray()) {
+        if (card["card"].toString() != "0012345678")
+            continue;
+        EXPECT_EQ(card["number"].toInteger(), 12345678);
+        EXPECT_EQ(card["hex"].toString(), "00BC614E");
+        EXPECT_EQ(card["wiegand26"].toString(), "188,24910");
+        EXPECT_EQ(card["wiegand34"].toInteger(), 12345678);
+        EXPECT_EQ(card["record"].toString(), "00BC614E");
+        EXPECT_EQ(card["format"].toString(), "hex");
+        EXPECT_EQ(card["port"].toString(), QString::fromStdString(sim.Path()));
+    }
     EXPECT_EQ(table["seconds"].toInt(), 4);
     EXPECT_EQ(table["unlisted_reads"].toInt(), 0);
 
@@ -289,12 +301,8 @@ TEST(CliCards, AStreamingLineCutAnywhereListsExactlyItsCards)
         for (const QJsonValue &card : QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object()["cards"].toArray())
             cards << card["card"].toString();
         cards.sort();
-        const QStringList expected = std::string(format) == "hex"       ? QStringList{"00BC614E", "00BC614F", "00BC6150"}
-                                     : std::string(format) == "dec" ? QStringList{"12345678", "12345679", "12345680"}
-                                                                        : QStringList{"02 00 BC 61 4E 93 03",
-                                                                                      "02 00 BC 61 4F 92 03",
-                                                                                      "02 00 BC 61 50 8D 03"};
-        EXPECT_EQ(cards, expected) << r.out << sim.Log();
+        // The same tags are the same cards, by their numbers, in every format.
+        EXPECT_EQ(cards, (QStringList{"0012345678", "0012345679", "0012345680"})) << r.out << sim.Log();
         for (int i = 0; i < 3; ++i) {
             const Result q = Cli(On(sim, {"query", "--json"}));
             EXPECT_EQ(q.code, 0) << q.err;
@@ -376,7 +384,7 @@ TEST_F(CliSweep, CardsAreNamedByTheirNumberWhateverTheReadersFormat)
     EXPECT_EQ(never.code, 7) << never.out << never.err;
     const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(never.out)).object();
     EXPECT_EQ(json["never_read"].toArray(), QJsonArray{"99999999"}) << never.out;
-    EXPECT_EQ(json["taken_as"].toObject()["188,24912"].toString(), "12345680") << never.out; // read at 22
+    EXPECT_EQ(json["taken_as"].toObject()["188,24912"].toString(), "0012345680") << never.out; // read at 22
     EXPECT_TRUE(json["highest_quiet"].isNull()) << never.out;
     EXPECT_TRUE(json["advised"].isNull()) << never.out;
     const Result said = Cli(On(sim, gate_to_22 + QStringList{"--must-not", "99999999"}));

@@ -1,4 +1,5 @@
 #include "protocol/cardnumber.h"
+#include "protocol/hexstr.h"
 
 #include <gtest/gtest.h>
 
@@ -115,9 +116,51 @@ TEST(CardNumber, ANameIsTheCardShownWithItsNumberInAnyFormat)
         {"00BC614F", "00BC614E", F::Hex, false},
         {"00BC614E", "02 00 BC 61 4E 94 03", F::Unknown, false}, // a bad check is no card
         {"not a card", "00BC614E", F::Hex, false},
+        // Shown by its name, as the tables list cards.
+        {"00BC614E", "0012345678", F::Hex, true},
+        {"188,24910", "0012345678", F::Unknown, true},
+        {"02 00 BC 61 4E 93 03", "0012345678", F::Decimal, true},
+        {"305419896", "0005419896", F::Decimal, true}, // the decimal format's eight digits
+        {"305419896", "0005419896", F::Hex, false},
+        {"0012345679", "0012345678", F::Unknown, false},
     };
     for (const auto &row : rows)
         EXPECT_EQ(CardNameMatches(row.name, row.shown, row.format), row.same) << row.name << " / " << row.shown;
+}
+
+TEST(CardNumber, ACardIsNamedByItsNumberInEveryFormat)
+{
+    using F = CardTextFormat;
+    const struct {
+        std::string record;
+        F format;
+        const char *name;
+    } rows[] = {
+        {HexToBytes("02 00 BC 61 4E 93 03"), F::Unknown, "0012345678"},
+        {"00BC614E", F::Hex, "0012345678"},
+        {"00bc614e\r\n", F::Unknown, "0012345678"},
+        {"12345678\r\n", F::Decimal, "0012345678"},
+        {"00123456", F::Hex, "0001193046"},
+        {"00123456", F::Decimal, "0000123456"},
+        {HexToBytes("02 FF FF FF FF 00 03"), F::Unknown, "4294967295"},
+        {HexToBytes("02 00 00 00 00 00 03"), F::Unknown, "0000000000"},
+        {HexToBytes("02 00 BC 61 4E 94 03"), F::Unknown, "02 00 BC 61 4E 94 03"}, // bad check: its bytes
+        {"not a card", F::Unknown, "not a card"},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(CardName(row.record, row.format), row.name) << row.record;
+    EXPECT_EQ(CardTextFormatOf(2), F::Hex);
+    EXPECT_EQ(CardTextFormatOf(3), F::Decimal);
+    for (const std::optional<std::uint8_t> other : {std::optional<std::uint8_t>(), std::optional<std::uint8_t>(1),
+                                                     std::optional<std::uint8_t>(4), std::optional<std::uint8_t>(0)})
+        EXPECT_EQ(CardTextFormatOf(other), F::Unknown);
+    EXPECT_EQ(WiegandOutOf(0x01), WiegandOut::DipSwitch);
+    EXPECT_EQ(WiegandOutOf(0x41), WiegandOut::W26);
+    EXPECT_EQ(WiegandOutOf(0x42), WiegandOut::W34);
+    EXPECT_EQ(WiegandOutOf(0x44), WiegandOut::W44);
+    EXPECT_EQ(WiegandOutOf(0x45), WiegandOut::Off);
+    EXPECT_EQ(WiegandOutOf(0x46), WiegandOut::Unknown);
+    EXPECT_EQ(WiegandOutOf(std::nullopt), WiegandOut::Unknown);
 }
 
 TEST(CardNumber, WhatAnInstallerTypesInAnyForm)

@@ -1,5 +1,6 @@
 // The card test: how cards are shown and tallied, and the CSV file (which
 // bytes are cards: streamcutter_test.cpp).
+#include "protocol/cardnumber.h"
 #include "protocol/cardread.h"
 #include "protocol/cardsheet.h"
 #include "protocol/cardtally.h"
@@ -40,7 +41,7 @@ TEST(CardTally, CountsEachCardWithItsTimesAndMeanInterval)
     EXPECT_EQ(tally.Add("A", kStart + 4s), 0u);
     ASSERT_EQ(tally.Size(), 2u);
     const CardTally::Card &a = tally.At(0);
-    EXPECT_EQ(a.text, "A");
+    EXPECT_EQ(a.text, "0000000010"); // the hex format's A
     EXPECT_EQ(a.reads, 3u);
     EXPECT_EQ(a.first, kStart + 1s);
     EXPECT_EQ(a.last, kStart + 4s);
@@ -51,6 +52,68 @@ TEST(CardTally, CountsEachCardWithItsTimesAndMeanInterval)
     // A time that runs back counts as the latest one.
     tally.Add("B", kStart + 3s);
     EXPECT_EQ(tally.At(1).last, kStart + 4s);
+}
+
+TEST(CardTally, OneTagIsOneCardInEveryFormatAndTwoOnTwoPorts)
+{
+    CardTally tally(kStart);
+    const std::string standard = HexToBytes("02 00 BC 61 4E 93 03");
+    tally.Add(standard, kStart, 1, {"COM3", CardTextFormat::Unknown});
+    tally.Add("00BC614E", kStart + 1s, 1, {"COM3", CardTextFormat::Hex});
+    tally.Add("12345678\r\n", kStart + 2s, 2, {"COM3", CardTextFormat::Decimal});
+    tally.Add(standard, kStart + 2s, 1, {"COM4", CardTextFormat::Unknown});
+    // A record whose check byte is wrong is no card's number.
+    tally.Add(HexToBytes("02 00 BC 61 4E 9F 03"), kStart + 3s, 1, {"COM3", CardTextFormat::Unknown});
+    // Digits alone read as the reader's format says.
+    tally.Add("00123456", kStart + 3s, 1, {"COM3", CardTextFormat::Hex});
+    tally.Add("00123456", kStart + 3s, 1, {"COM3", CardTextFormat::Decimal});
+    ASSERT_EQ(tally.Size(), 5u);
+    const CardTally::Card &tag = tally.At(0);
+    EXPECT_EQ(tag.text, "0012345678");
+    EXPECT_EQ(tag.reads, 4u);
+    EXPECT_EQ(tag.port, "COM3");
+    EXPECT_EQ(tag.record, CardText("12345678\r\n")); // the last read's
+    EXPECT_EQ(tag.from, CardDecoded::From::Decimal);
+    EXPECT_EQ(CardFormText(tag, CardColumn::Hex), "00BC614E");
+    EXPECT_EQ(CardFormText(tag, CardColumn::Wiegand26), "188,24910");
+    EXPECT_EQ(CardFormText(tag, CardColumn::Wiegand34), "12345678");
+    EXPECT_EQ(tally.At(1).text, "0012345678");
+    EXPECT_EQ(tally.At(1).port, "COM4");
+    const CardTally::Card &bad = tally.At(2);
+    EXPECT_TRUE(bad.bad_check);
+    EXPECT_FALSE(bad.number);
+    EXPECT_EQ(CardFormText(bad, CardColumn::Card), "02 00 BC 61 4E 9F 03（校验错）");
+    EXPECT_EQ(CardFormText(bad, CardColumn::Wiegand26), "");
+    EXPECT_EQ(tally.At(3).text, "0001193046");
+    EXPECT_EQ(tally.At(4).text, "0000123456");
+    // A number above 24 bits says Wiegand 26 carries its low 24.
+    tally.Add("FFBC614E", kStart + 4s, 1, {"COM3", CardTextFormat::Hex});
+    EXPECT_EQ(CardFormText(tally.At(5), CardColumn::Wiegand26), "188,24910（低24位）");
+}
+
+TEST(CardTally, AClosedPortIsAPauseNotADeparture)
+{
+    CardTally tally(kStart);
+    tally.SetLeaveAfter(3s, kStart);
+    tally.Add("A", kStart);
+    tally.Pause(kStart + 1s);
+    tally.Advance(kStart + 120s); // two minutes closed
+    EXPECT_FALSE(tally.At(0).left);
+    EXPECT_EQ(tally.At(0).last_minute, 1u);
+    tally.Resume(kStart + 120s);
+    tally.Advance(kStart + 121s); // 2 s since the read, the pause not counted
+    EXPECT_FALSE(tally.At(0).left);
+    tally.Add("A", kStart + 121500ms);
+    EXPECT_EQ(CardTally::Departures(tally.At(0)), 0u);
+    EXPECT_EQ(CardTally::MeanInterval(tally.At(0)), 2500ms);
+    EXPECT_EQ(tally.At(0).last, kStart + 121500ms); // the wall clock's time, as read
+    tally.Advance(kStart + 125s);
+    EXPECT_TRUE(tally.At(0).left);
+    // A read resumes by itself (a replay after the port closed).
+    tally.Pause(kStart + 126s);
+    tally.Add("A", kStart + 200s);
+    EXPECT_FALSE(tally.Paused());
+    EXPECT_EQ(CardTally::Departures(tally.At(0)), 1u);
 }
 
 TEST(CardTally, ACardLeavesWhenNotReadForLongerThanTheLeaveTimeAndComesBack)
@@ -233,16 +296,17 @@ TEST(CardTally, ARunOfReadsCountsAsManySingleReads)
 TEST(CardsCsv, ExcelReadyBytes)
 {
     CardTally tally(kStart);
-    tally.Add("00BC614E", kStart + 1s);
-    tally.Add("=1+2", kStart + 1250ms);
-    tally.Add("00BC614E", kStart + 2500ms);
+    tally.Add("00BC614E", kStart + 1s, 1, {"/dev/ttyUSB0", CardTextFormat::Hex});
+    tally.Add("=1+2", kStart + 1250ms, 1, {"/dev/ttyUSB0", CardTextFormat::Hex});
+    tally.Add("00BC614E", kStart + 2500ms, 1, {"/dev/ttyUSB0", CardTextFormat::Hex});
     tally.Advance(kStart + 5s);
     const std::string csv = CardsCsv(tally);
     const auto at = [](std::chrono::milliseconds ms) { return LocalDayClock(kStart + ms); };
     EXPECT_EQ(csv, "\xEF\xBB\xBF"
-                   "卡号,次数,首次读到,最近读到,平均间隔(秒),每分钟,状态,离开次数\r\n"
-                   "00BC614E,2," + at(1000ms) + "," + at(2500ms) + ",1.50,2,在场,0\r\n"
-                   "'=1+2,1," + at(1250ms) + "," + at(1250ms) + ",,1,离开,1\r\n");
+                   "卡号,十六进制,韦根26,韦根34,串口,次数,首次读到,最近读到,平均间隔(秒),每分钟,状态,离开次数,格式,原始记录\r\n"
+                   "=\"0012345678\",00BC614E,\"188,24910\",12345678,/dev/ttyUSB0,2," + at(1000ms) + "," + at(2500ms) +
+                   ",1.50,2,在场,0,16进制卡号,00BC614E\r\n"
+                   "'=1+2,,,,/dev/ttyUSB0,1," + at(1250ms) + "," + at(1250ms) + ",,1,离开,1,,'=1+2\r\n");
     // Local time to the millisecond, whatever the zone.
     EXPECT_TRUE(std::regex_match(at(1250ms), std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.250)"))) << at(1250ms);
     EXPECT_EQ(at(1250ms).substr(11), LocalClock(kStart + 1250ms));
@@ -251,17 +315,24 @@ TEST(CardsCsv, ExcelReadyBytes)
     for (std::size_t i = 0; i < CardTally::kMaxCards + 3; ++i)
         full.Add(std::to_string(i), kStart);
     const std::string tail = CardsCsv(full).substr(CardsCsv(full).rfind("\r\n", CardsCsv(full).size() - 3) + 2);
-    EXPECT_EQ(tail, "3 次读卡未列出,3,,,,,,\r\n");
-    // Cards a spreadsheet would open as numbers keep their form; nothing
-    // else becomes a formula.
-    CardTally numbers(kStart);
-    for (const char *card : {"00012345", "1E240", "1e5", "00BC614E", "12E", "E12", "1E2E3", "=1E2"})
-        numbers.Add(card, kStart);
-    const std::string cells = CardsCsv(numbers);
-    for (const char *cell : {"\r\n=\"00012345\",", "\r\n=\"1E240\",", "\r\n=\"1e5\",", "\r\n00BC614E,", "\r\n12E,",
-                             "\r\nE12,", "\r\n1E2E3,", "\r\n'=1E2,"})
-        EXPECT_NE(cells.find(cell), std::string::npos) << cell << " in\n" << cells;
+    EXPECT_EQ(tail, "3 次读卡未列出,,,,,3,,,,,,,,\r\n");
     CardTally quoted(kStart);
     quoted.Add("a,\"b\"", kStart);
-    EXPECT_NE(CardsCsv(quoted).find("\r\n\"a,\"\"b\"\"\",1,"), std::string::npos);
+    EXPECT_NE(CardsCsv(quoted).find("\r\n\"a,\"\"b\"\"\",,,,,1,"), std::string::npos);
+}
+
+TEST(CardsCsv, ACellASpreadsheetWouldTurnIntoANumberKeepsItsForm)
+{
+    // Digits (leading zeros) and exponent forms are written as formulas
+    // yielding the text; nothing else becomes a formula.
+    const struct {
+        const char *card;
+        const char *cell;
+    } rows[] = {
+        {"00012345", "=\"00012345\""}, {"1E240", "=\"1E240\""}, {"1e5", "=\"1e5\""}, {"00BC614E", "00BC614E"},
+        {"12E", "12E"},                {"E12", "E12"},          {"1E2E3", "1E2E3"}, {"=1E2", "'=1E2"},
+        {"", ""},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(CardCell(row.card), row.cell) << row.card;
 }
