@@ -1,6 +1,7 @@
 #include "cardtestpage.h"
 
-#include "protocol/cardnumber.h"
+#include "cardconverterdialog.h"
+
 #include "protocol/cardsheet.h"
 #include "ui/messages.h"
 #include "ui/qtext.h"
@@ -13,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
@@ -35,9 +35,9 @@ constexpr int kColumnChars[kCardColumns] = {12, 10, 11, 12, 0, 8, 10, 10, 10, 8,
 
 CardTestPage::CardTestPage(QWidget *parent, CardTableModel::Now now)
     : QWidget(parent), model_(new CardTableModel(this, std::move(now))),
-      totals_(new QLabel(this)), controller_(new QLabel(this)), converter_(new QLineEdit(this)),
-      converted_(new QLabel(this)), unlisted_(new QLabel(this)), leaveAfter_(new QDoubleSpinBox(this)),
-      clearButton_(new QPushButton(this)), exportButton_(new QPushButton(this)), table_(new QTableView(this)),
+      totals_(new QLabel(this)), controller_(new QLabel(this)), unlisted_(new QLabel(this)), leaveAfter_(new QDoubleSpinBox(this)),
+      clearButton_(new QPushButton(this)), exportButton_(new QPushButton(this)), convertButton_(new QPushButton(this)),
+      table_(new QTableView(this)),
       chart_(new LineChart(this)), chartTimer_(new QTimer(this))
 {
     setObjectName(QStringLiteral("cardTestPage"));
@@ -54,6 +54,14 @@ CardTestPage::CardTestPage(QWidget *parent, CardTableModel::Now now)
     leave_label->setBuddy(leaveAfter_);
     clearButton_->setObjectName(QStringLiteral("clearCardsButton"));
     exportButton_->setObjectName(QStringLiteral("exportCardsButton"));
+    convertButton_->setObjectName(QStringLiteral("convertCardButton"));
+    connect(convertButton_, &QPushButton::clicked, this, [this] {
+        if (!converter_)
+            converter_ = new CardConverterDialog(this);
+        converter_->show();
+        converter_->raise();
+        converter_->activateWindow();
+    });
 
     auto *sorted = new QSortFilterProxyModel(this);
     sorted->setSourceModel(model_);
@@ -77,31 +85,31 @@ CardTestPage::CardTestPage(QWidget *parent, CardTableModel::Now now)
             header->resizeSection(column, table_->fontMetrics().horizontalAdvance(QLatin1Char('0')) * kColumnChars[column] + 12);
 
     controller_->setObjectName(QStringLiteral("controllerFormat"));
-    converter_->setObjectName(QStringLiteral("cardConverter"));
-    converter_->setClearButtonEnabled(true);
-    converter_->setMaxLength(64);
-    converted_->setObjectName(QStringLiteral("cardConverterResult"));
-    converted_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto *converter_label = new QLabel(this);
-    converter_label->setBuddy(converter_);
-    auto *convert = new QHBoxLayout;
-    convert->addWidget(converter_label);
-    convert->addWidget(converter_);
-    convert->addWidget(converted_, 1);
-    connect(converter_, &QLineEdit::textChanged, this, [this] { Convert(); });
+
+    // A title that grows (the column the controller gets) widens its column.
+    connect(model_, &QAbstractItemModel::headerDataChanged, this, [this, header](Qt::Orientation, int first, int last) {
+        for (int column = first; column <= last; ++column) {
+            const QString title = model_->headerData(column, Qt::Horizontal).toString();
+            const int wanted = header->fontMetrics().horizontalAdvance(title) + 24;
+            if (header->sectionResizeMode(column) == QHeaderView::Interactive && header->sectionSize(column) < wanted)
+                header->resizeSection(column, wanted);
+        }
+    });
 
     auto *top = new QHBoxLayout;
     top->addWidget(totals_, 1);
-    top->addWidget(controller_);
     top->addWidget(leave_label);
     top->addWidget(leaveAfter_);
+    top->addWidget(convertButton_);
     top->addWidget(clearButton_);
     top->addWidget(exportButton_);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addLayout(top);
-    layout->addLayout(convert);
-    layout->addWidget(unlisted_);
+    auto *notes = new QHBoxLayout;
+    notes->addWidget(controller_);
+    notes->addWidget(unlisted_, 1);
+    layout->addLayout(notes);
     chart_->setObjectName(QStringLiteral("cardRateChart"));
     chart_->SetXRange(-static_cast<double>(CardTally::kMinute.count() - 1), -1);
     // The chart under the table, its whole width for the minute.
@@ -122,11 +130,9 @@ CardTestPage::CardTestPage(QWidget *parent, CardTableModel::Now now)
     connect(clearButton_, &QPushButton::clicked, model_, &CardTableModel::Clear);
     connect(exportButton_, &QPushButton::clicked, this, Guarded(this, [this] { Export(); }));
 
-    Retranslated(this, [this, leave_label, converter_label] {
-        converter_label->setText(tr("换算卡号："));
-        converter_->setPlaceholderText(tr("卡上的号码、十六进制或 设施码,卡号"));
-        converter_->setToolTip(tr("如 12345678、0x00BC614E、00BC614Eh 或 188,24910"));
-        Convert();
+    Retranslated(this, [this, leave_label] {
+        convertButton_->setText(tr("换算卡号…"));
+        convertButton_->setToolTip(tr("卡上的号码、十六进制、韦根26/34 之间换算"));
         leave_label->setText(tr("离开时间："));
         leaveAfter_->setSuffix(tr(" 秒"));
         leaveAfter_->setToolTip(tr("超过这么久没有读到的卡显示为“离开”"));
@@ -186,34 +192,6 @@ void CardTestPage::ShowTotals()
     unlisted_->setVisible(tally.UnlistedReads() > 0);
     if (tally.UnlistedReads() > 0)
         unlisted_->setText(ToQ(UnlistedText(tally.UnlistedReads())));
-}
-
-void CardTestPage::Convert()
-{
-    const QString typed = converter_->text().trimmed();
-    if (typed.isEmpty()) {
-        converted_->clear();
-        converted_->setToolTip({});
-        return;
-    }
-    const std::optional<std::uint32_t> number = ParseCardNumber(typed.toStdString());
-    if (!number) {
-        converted_->setText(tr("不是卡号：十进制、十六进制（带字母、0x 或 h）或 设施码,卡号（0–255,0–65535）"));
-        converted_->setToolTip({});
-        return;
-    }
-    const Wiegand26 w26 = Wiegand26Of(*number);
-    // The forms on one line, the bits a controller receives on the next.
-    converted_->setText(tr("卡上 %1　十六进制 %2　韦根26 %3,%4%5　韦根34 %6")
-                            .arg(ToQ(DecimalForm(*number)), ToQ(HexForm(*number)))
-                            .arg(w26.facility)
-                            .arg(w26.card)
-                            .arg(w26.cut ? tr("（只传低24位）") : QString())
-                            .arg(*number) +
-                        QLatin1Char('\n') +
-                        tr("韦根26 位 %1　韦根34 位 %2")
-                            .arg(ToQ(ParitySpaced(w26.bits)), ToQ(ParitySpaced(Wiegand34Bits(*number)))));
-    converted_->setToolTip(tr("标准格式的记录：%1").arg(ToQ(StandardRecordForm(*number))));
 }
 
 bool CardTestPage::ExportTo(const QString &path, QString *why)

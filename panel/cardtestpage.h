@@ -6,7 +6,6 @@
 
 class QDoubleSpinBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QTableView;
 class QTimer;
@@ -19,6 +18,8 @@ class LineChart;
 
 namespace rovi::panel {
 
+class CardConverterDialog;
+
 // The card test page: which cards the reader reads, how many times, how
 // often, and which have left. Above the table the totals, the leave time
 // and the two buttons; the table sorts by any column (by first read at
@@ -26,12 +27,11 @@ namespace rovi::panel {
 // of all cards and of the card selected, redrawn each second while the page
 // is shown (a card walked away shows its curve falling before its row
 // greys). Hidden (another tab chosen) it only counts; shown again, it shows
-// everything counted meanwhile. Beside the totals, what the access
-// controller gets (the reader's Wiegand output); above the table a box
-// that turns a number typed in any form into all of them. Object names:
+// everything counted meanwhile. Under the totals, what the access
+// controller gets (the reader's Wiegand output); 换算卡号… turns a number
+// typed in any form into all of them (CardConverterDialog). Object names:
 // cardTotals, controllerFormat, unlistedReads, leaveAfter, clearCardsButton,
-// exportCardsButton, cardConverter, cardConverterResult, cardTable,
-// cardRateChart.
+// exportCardsButton, convertCardButton, cardTable, cardRateChart.
 class CardTestPage : public QWidget {
     Q_OBJECT
 public:
@@ -59,17 +59,16 @@ protected:
 private:
     void Export(); // 导出…: asks where, then ExportTo
     void ShowTotals();
-    void Convert(); // the converter's result for what is typed
 
     CardTableModel *model_;
     QLabel *totals_;
     QLabel *controller_;
-    QLineEdit *converter_;
-    QLabel *converted_;
     QLabel *unlisted_;
     QDoubleSpinBox *leaveAfter_;
     QPushButton *clearButton_;
     QPushButton *exportButton_;
+    QPushButton *convertButton_;
+    CardConverterDialog *converter_ = nullptr; // made when first asked for
     QTableView *table_;
     LineChart *chart_;
     QTimer *chartTimer_; // each second while shown

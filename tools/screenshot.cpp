@@ -2,7 +2,8 @@
 // (scripts/screenshot runs it under Xvfb):
 //   screenshot OUT.png [main|about|query|search PORT...|batch PORT PROFILE]
 // "query" presses 查看参数 first, for a window connected to a reader;
-// "cards" shows the card test page after six seconds of a reader's cards;
+// "cards" shows the card test page after six seconds of a reader's cards,
+// its report read;
 // "sweep" shows 功率扫描 after a sweep from level 2 to 24 (every second
 // level, a second each), the first two cards ticked as must be read and the
 // third as must not;
@@ -29,7 +30,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -99,6 +99,8 @@ int main(int argc, char *argv[])
     }
     if (mode == "cards") {
         window.ShowCardTest();
+        // The reader's report marks the column its controller gets.
+        QTimer::singleShot(300, [&] { window.findChild<QPushButton *>("queryButton")->click(); });
         shot_after_ms = 6000;
     }
     if (mode == "sweep") {

@@ -1394,6 +1394,61 @@ Set all anyway?</translation>
     </message>
 </context>
 <context>
+    <name>rovi::panel::CardConverterDialog</name>
+    <message>
+        <source>换算卡号</source>
+        <translation>Convert a card number</translation>
+    </message>
+    <message>
+        <source>卡号：</source>
+        <translation>Number:</translation>
+    </message>
+    <message>
+        <source>卡上的号码、十六进制或 设施码,卡号</source>
+        <translation>the number on the tag, hex, or facility,card</translation>
+    </message>
+    <message>
+        <source>如 12345678、0x00BC614E、00BC614Eh 或 188,24910</source>
+        <translation>e.g. 12345678, 0x00BC614E, 00BC614Eh or 188,24910</translation>
+    </message>
+    <message>
+        <source>不是卡号：十进制、十六进制（带字母、0x 或 h）或 设施码,卡号（0–255,0–65535）</source>
+        <translation>Not a card number: decimal, hex (with a letter, 0x or h) or facility,card (0–255,0–65535)</translation>
+    </message>
+    <message>
+        <source>卡上（十进制）：%1</source>
+        <translation>On the tag (decimal): %1</translation>
+    </message>
+    <message>
+        <source>十六进制：%1</source>
+        <translation>Hex: %1</translation>
+    </message>
+    <message>
+        <source>韦根26（设施码,卡号）：%1,%2%3</source>
+        <translation>Wiegand 26 (facility,card): %1,%2%3</translation>
+    </message>
+    <message>
+        <source>（只传低24位）</source>
+        <translation> (the low 24 bits only)</translation>
+    </message>
+    <message>
+        <source>韦根26 位：%1</source>
+        <translation>Wiegand 26 bits: %1</translation>
+    </message>
+    <message>
+        <source>韦根34：%1</source>
+        <translation>Wiegand 34: %1</translation>
+    </message>
+    <message>
+        <source>韦根34 位：%1</source>
+        <translation>Wiegand 34 bits: %1</translation>
+    </message>
+    <message>
+        <source>标准格式的记录：%1</source>
+        <translation>Standard format record: %1</translation>
+    </message>
+</context>
+<context>
     <name>rovi::panel::CardTableModel</name>
     <message>
         <source>%1 秒</source>
@@ -1471,36 +1526,12 @@ Set all anyway?</translation>
         <translation>All cards</translation>
     </message>
     <message>
-        <source>换算卡号：</source>
-        <translation>Convert a number:</translation>
+        <source>换算卡号…</source>
+        <translation>Convert…</translation>
     </message>
     <message>
-        <source>卡上的号码、十六进制或 设施码,卡号</source>
-        <translation>the number on the tag, hex, or facility,card</translation>
-    </message>
-    <message>
-        <source>如 12345678、0x00BC614E、00BC614Eh 或 188,24910</source>
-        <translation>e.g. 12345678, 0x00BC614E, 00BC614Eh or 188,24910</translation>
-    </message>
-    <message>
-        <source>不是卡号：十进制、十六进制（带字母、0x 或 h）或 设施码,卡号（0–255,0–65535）</source>
-        <translation>Not a card number: decimal, hex (with a letter, 0x or h) or facility,card (0–255,0–65535)</translation>
-    </message>
-    <message>
-        <source>卡上 %1&#x3000;十六进制 %2&#x3000;韦根26 %3,%4%5&#x3000;韦根34 %6</source>
-        <translation>On the tag %1    Hex %2    Wiegand 26 %3,%4%5    Wiegand 34 %6</translation>
-    </message>
-    <message>
-        <source>（只传低24位）</source>
-        <translation> (low 24 bits only)</translation>
-    </message>
-    <message>
-        <source>韦根26 位 %1&#x3000;韦根34 位 %2</source>
-        <translation>Wiegand 26 bits %1    Wiegand 34 bits %2</translation>
-    </message>
-    <message>
-        <source>标准格式的记录：%1</source>
-        <translation>Standard format record: %1</translation>
+        <source>卡上的号码、十六进制、韦根26/34 之间换算</source>
+        <translation>Convert between the number on the tag, hex and Wiegand 26/34</translation>
     </message>
 </context>
 <context>

@@ -246,17 +246,24 @@ TEST_F(PageFixture, AClosedPortRaisesNoDeparture)
 
 TEST_F(PageFixture, TheConverterShowsEveryFormAndTheBitsWithTheirParity)
 {
+    page.findChild<QPushButton *>("convertCardButton")->click();
     auto *typed = page.findChild<QLineEdit *>("cardConverter");
     const QLabel *result = page.findChild<QLabel *>("cardConverterResult");
     ASSERT_NE(typed, nullptr);
-    const QString tag = "卡上 0012345678　十六进制 00BC614E　韦根26 188,24910　韦根34 12345678\n"
-                        "韦根26 位 1 101111000110000101001110 0　韦根34 位 1 00000000101111000110000101001110 0";
+    ASSERT_TRUE(typed->isVisible());
+    const QString tag = "卡上（十进制）：0012345678\n"
+                        "十六进制：00BC614E\n"
+                        "韦根26（设施码,卡号）：188,24910\n"
+                        "韦根26 位：1 101111000110000101001110 0\n"
+                        "韦根34：12345678\n"
+                        "韦根34 位：1 00000000101111000110000101001110 0\n"
+                        "标准格式的记录：02 00 BC 61 4E 93 03";
     for (const char *form : {"12345678", "0x00BC614E", "00bc614eh", "188,24910", "188，24910", "02 00 BC 61 4E 93 03"}) {
         typed->setText(QString::fromUtf8(form));
         EXPECT_EQ(result->text(), tag) << form;
     }
     typed->setText("4294967295");
-    EXPECT_TRUE(result->text().startsWith("卡上 4294967295　十六进制 FFFFFFFF　韦根26 255,65535（只传低24位）")) << result->text().toStdString();
+    EXPECT_TRUE(result->text().contains("韦根26（设施码,卡号）：255,65535（只传低24位）\n")) << result->text().toStdString();
     typed->setText("256,1");
     EXPECT_TRUE(result->text().startsWith("不是卡号")) << result->text().toStdString();
     typed->clear();
