@@ -89,7 +89,14 @@ CardTextFormat CardTextFormatOf(std::optional<std::uint8_t> serial_format)
 std::string CardName(std::string_view record, CardTextFormat format)
 {
     const CardDecoded card = DecodeCardRecord(record, format);
-    return card.kind == CardDecoded::Kind::Number ? DecimalForm(card.number) : CardText(record);
+    if (card.kind == CardDecoded::Kind::Number)
+        return DecimalForm(card.number);
+    std::string text = CardText(record);
+    // Ten digits that are no number of this format (too many for hex, above
+    // 32 bits) must not look like a card's name: their bytes instead.
+    if (text.size() == 10 && text.find_first_not_of("0123456789") == std::string::npos)
+        return HexLine(record);
+    return text;
 }
 
 WiegandOut WiegandOutOf(std::optional<std::uint8_t> wiegand)

@@ -61,7 +61,8 @@ CardDecoded DecodeCardRecord(std::string_view record, CardTextFormat format = Ca
 // decimal digits (DecimalForm, as printed on the tag) whenever the record
 // carries one, so one tag is one card in all three formats; otherwise the
 // record as CardText shows it (a standard record whose check byte is wrong
-// stays its bytes, never another card's number). The decimal format sends
+// stays its bytes, never another card's number; ten digits that are no
+// number of the format are shown as bytes, never as a number's name). The decimal format sends
 // the number's last eight digits only: a tag numbered above 99999999 read
 // in it is named by those.
 std::string CardName(std::string_view record, CardTextFormat format);

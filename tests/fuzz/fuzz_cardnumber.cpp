@@ -34,8 +34,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string_view input(reinterpret_cast<const char *>(data), size);
     for (const CardTextFormat format : {CardTextFormat::Unknown, CardTextFormat::Hex, CardTextFormat::Decimal}) {
         const CardDecoded card = DecodeCardRecord(input, format);
-        if (card.kind == CardDecoded::Kind::Number)
+        // A record is named by its number when it carries one, and that
+        // name names it back; otherwise by its bytes, never a number's name.
+        const std::string name = CardName(input, format);
+        if (card.kind == CardDecoded::Kind::Number) {
             RoundTrips(card.number);
+            FUZZ_CHECK(name == DecimalForm(card.number));
+            FUZZ_CHECK(CardNameMatches(name, name, format));
+        } else {
+            FUZZ_CHECK(name.size() != 10 || name.find_first_not_of("0123456789") != std::string::npos);
+        }
     }
     if (const auto number = ParseCardNumber(input))
         RoundTrips(*number);

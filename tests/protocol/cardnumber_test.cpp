@@ -146,6 +146,8 @@ TEST(CardNumber, ACardIsNamedByItsNumberInEveryFormat)
         {HexToBytes("02 00 00 00 00 00 03"), F::Unknown, "0000000000"},
         {HexToBytes("02 00 BC 61 4E 94 03"), F::Unknown, "02 00 BC 61 4E 94 03"}, // bad check: its bytes
         {"not a card", F::Unknown, "not a card"},
+        {"1234567890", F::Hex, "31 32 33 34 35 36 37 38 39 30"},    // too long for hex: not 1234567890's name
+        {"4294967296", F::Unknown, "34 32 39 34 39 36 37 32 39 36"}, // above 32 bits
     };
     for (const auto &row : rows)
         EXPECT_EQ(CardName(row.record, row.format), row.name) << row.record;
