@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <optional>
 #include <vector>
 
 using namespace rovi;
@@ -47,6 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         at += chunk.size();
         if (step == 0xFF) { // a new leave time instead of a time step
             tally.SetLeaveAfter(std::chrono::milliseconds(100 * length), now);
+            if (tally.Paused())
+                left_at_pause = left_flags(); // looked at again, at the pause's time
             continue;
         }
         if (step == 0xFE) { // the port closed, or open again
@@ -67,6 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         now += std::chrono::milliseconds(100 * step);
         steady += std::chrono::milliseconds(100 * step);
         tally.Advance(now);
+        // Paused, the tally's clock stood at the pause; the step's first read
+        // resumes it at its own time, and it goes on from there.
+        std::optional<CardTally::TimePoint> resumed_at;
+        if (tally.Paused())
+            resumed_at = paused_at;
         const auto tally_cards = [&](std::span<const StreamPart> got) {
             for (const StreamPart &part : got) {
                 if (part.kind != PartKind::Card)
@@ -75,13 +83,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 // Each read at its own time, which the tally's clock (at now) takes as now.
                 const auto when = start + (part.when - StreamCutter::Clock::time_point{});
                 FUZZ_CHECK(when <= now);
-                const bool was_paused = tally.Paused();
+                if (resumed_at)
+                    resumed_at = std::max(*resumed_at, when);
                 if (const auto row = tally.Add(part.card, when)) {
                     FUZZ_CHECK(*row < tally.Size());
                     FUZZ_CHECK(tally.At(*row).text == CardName(part.card, CardTextFormat::Unknown));
-                    // A read after a pause resumes the clock at its own time
-                    // (a read from before the pause, at the pause's).
-                    FUZZ_CHECK(tally.At(*row).last == (was_paused ? std::max(when, paused_at) : now));
+                    FUZZ_CHECK(tally.At(*row).last == (resumed_at ? *resumed_at : now));
                     FUZZ_CHECK(!tally.At(*row).left);
                 }
                 FUZZ_CHECK(!tally.Paused());
