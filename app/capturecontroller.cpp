@@ -126,6 +126,10 @@ void CaptureController::AskAndReplay()
 
 bool CaptureController::Replay(const QString &path, QString *why)
 {
+    if (const QString busy = window_.port_busy ? window_.port_busy() : QString(); !busy.isEmpty()) {
+        *why = busy; // a sweep has the port: its power goes back before anything else
+        return false;
+    }
     StopReplay();
     // Asked before the file is taken: No leaves everything as it was.
     const std::size_t cards = window_.cards_listed ? window_.cards_listed() : 0;

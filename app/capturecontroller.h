@@ -39,6 +39,8 @@ public:
         // replay's (its clock is the site's from then on).
         std::function<std::size_t()> cards_listed;
         std::function<void()> clear_cards;
+        // Why the port cannot be given up for a replay now ("" when it can).
+        std::function<QString()> port_busy;
     };
     CaptureController(Window window, ReaderConsole &console);
 

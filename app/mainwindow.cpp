@@ -76,20 +76,25 @@ MainWindow::MainWindow()
                                        [this](std::function<QString()> make) { ShowStatus(std::move(make)); },
                                        [this](std::function<QString()> words) { protocolPage_->MarkReplay(std::move(words)); },
                                        [this] { return cardTest_->Model().Tally().Size(); },
-                                       [this] { cardTest_->Model().Clear(); }},
+                                       [this] { cardTest_->Model().Clear(); },
+                                       [this] { return PortBusyWords(PortRequest::Replay); }},
                                       *console_);
     for (const auto &[action, speed] : replaySpeeds_)
         connect(action, &QAction::triggered, captures_, [this, speed = speed] { captures_->SetSpeed(speed); });
     connect(captures_, &CaptureController::capturingChanged, captureAction_, &QAction::setChecked);
     sweeps_ = new SweepController(this, *sweepPage_, *panel_, *console_, link_,
                                   [this](const QString &hint) { ShowLineHint(hint); });
+    sweeps_->SetPortBusy([this] { return PortBusyWords(PortRequest::Sweep); });
     console_->SetPowerSetSink([this] { sweeps_->ForgetOwedPower(); });
     // The port's other users wait while a sweep has the reader.
     connect(sweeps_, &SweepController::runningChanged, this, [this](bool running) {
         for (QAction *action : {portSettingsAction_, openPortAction_, searchReaderAction_, batchSetupAction_, replayAction_})
             action->setEnabled(!running); // a replay would close the port under it
     });
-    reconnector_ = new Reconnector(this, [this] { BeginOpen(); });
+    reconnector_ = new Reconnector(this, [this] {
+        if (MayUsePort(PortRequest::Reconnect))
+            BeginOpen();
+    });
     connect(&link_, &SerialLink::opened, this, Guarded(this, [this] { OnOpened(); }));
     connect(&link_, &SerialLink::openFailed, this, [this](int error) { RunHandler(this, [this, error] { OnOpenFailed(error); }); });
     connect(&link_, &SerialLink::hungUp, this, Guarded(this, [this] { OnHungUp(); }));
@@ -355,12 +360,11 @@ void MainWindow::showEvent(QShowEvent *event)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (sweeps_->Running()) {
+    if (!MayUsePort(PortRequest::Close, [this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); })) {
         // The power byte goes back first; the window closes when it is, and
         // says meanwhile why it is still there.
         event->ignore();
         ShowStatus([] { return tr("正在把功率恢复为扫描前的级别，完成后关闭窗口…"); });
-        sweeps_->StopThen([this] { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); });
         return;
     }
     RunHandler(this, [this] { ClosePortAndFlushRecord(); });
@@ -453,8 +457,56 @@ void MainWindow::BeginOpen()
 
 void MainWindow::OpenPort()
 {
+    if (!MayUsePort(PortRequest::Open))
+        return;
     reconnector_->Stop();
     BeginOpen();
+}
+
+PortState MainWindow::PortStateNow() const
+{
+    if (sweeps_->Running())
+        return PortState::Sweeping;
+    if (lent_)
+        return PortState::Lent;
+    if (link_.Connecting())
+        return PortState::Connecting;
+    return link_.IsOpen() ? PortState::Open : PortState::Closed;
+}
+
+bool MainWindow::MayUsePort(PortRequest request, std::function<void()> then)
+{
+    const PortDecision decision = DecidePortRequest(PortStateNow(), request);
+    switch (decision.answer) {
+    case PortAnswer::Go: return true;
+    case PortAnswer::AfterSweep:
+        // Each request made meanwhile is kept, and carried out in turn.
+        if (then)
+            sweeps_->StopThen(std::move(then));
+        else
+            sweeps_->StopThen([] {});
+        return false;
+    case PortAnswer::Refuse: {
+        const QString words = PortBusyWords(request);
+        ShowStatus([words] { return words; });
+        return false;
+    }
+    }
+    return false;
+}
+
+QString MainWindow::PortBusyWords(PortRequest request) const
+{
+    const PortDecision decision = DecidePortRequest(PortStateNow(), request);
+    if (decision.answer != PortAnswer::Refuse)
+        return {};
+    switch (decision.why) {
+    case PortRefusal::SweepHasPort: return tr("功率扫描正在使用串口：先停止扫描，功率恢复后再试。");
+    case PortRefusal::PortLent: return tr("串口已借给批量设置或读卡器搜索：等它用完再试。");
+    case PortRefusal::PortNotOpen: return tr("串口未打开：先打开读卡器的串口");
+    case PortRefusal::None: break;
+    }
+    return {};
 }
 
 void MainWindow::OnOpened()
@@ -516,6 +568,10 @@ bool MainWindow::Reconnecting() const
 
 void MainWindow::LendPort()
 {
+    // A batch and the search ask first (PortBusyWords); a sweep's port is never taken.
+    if (!MayUsePort(PortRequest::Lend))
+        return;
+    lent_ = true;
     const bool users_open = link_.IsOpen() || (link_.Connecting() && !reconnector_->Trying());
     lent_from_ = users_open ? PortUse::Open : reconnector_->Watching() ? PortUse::Watched : PortUse::Idle;
     reconnector_->Stop();
@@ -524,6 +580,8 @@ void MainWindow::LendPort()
 
 void MainWindow::TakePortBack()
 {
+    if (!std::exchange(lent_, false))
+        return; // never lent (a sweep held it)
     if (link_.IsOpen() || link_.Connecting())
         return; // opened meanwhile by hand (perhaps swept since): left as it is
     if (lent_from_ == PortUse::Open)
@@ -554,6 +612,8 @@ void MainWindow::ShowReaderSearch()
 
 void MainWindow::UseFoundReader(const std::string &port, int rate, const Frame &report)
 {
+    if (!MayUsePort(PortRequest::Open))
+        return;
     reconnector_->Stop();
     ClosePort();
     // Stored as the port dialog stores them, the other settings as they were.
@@ -583,8 +643,11 @@ std::unique_ptr<settings::PortDialog> MainWindow::NewPortDialog()
 
 void MainWindow::ClosePortClicked()
 {
-    if (sweeps_->Running()) // the power byte goes back first
-        return sweeps_->StopThen([this] { RunHandler(this, [this] { ClosePortClicked(); }); });
+    // A sweep's power byte goes back first.
+    if (!MayUsePort(PortRequest::Close, [this] { RunHandler(this, [this] { ClosePortClicked(); }); }))
+        return;
+    if (lent_)
+        lent_from_ = PortUse::Idle; // closed by hand: not opened again when it comes back
     const bool was_in_use = link_.IsOpen() || link_.Connecting() || reconnector_->Watching();
     const std::string port = link_.IsOpen() ? opened_port_ : link_.PortName(); // being connected to, or watched for
     reconnector_->Stop(); // closed by hand: no reconnecting
@@ -676,9 +739,7 @@ void MainWindow::ShowBatchSetup()
         connect(batch_, &BatchSetupDialog::portReleased, this, Guarded(this, [this] { TakePortBack(); }));
         batch_->SetPortSettings(port_settings_);
         // A sweep keeps the port until the power is back.
-        batch_->SetPortBusy([this] {
-            return sweeps_->Running() ? tr("功率扫描正在使用串口：先停止扫描，功率恢复后再开始批量设置。") : QString();
-        });
+        batch_->SetPortBusy([this] { return PortBusyWords(PortRequest::Lend); });
     }
     batch_->show();
     batch_->raise();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "portgate.h"
 #include "portuse.h"
 
 #include "base/language.h"
@@ -206,6 +207,14 @@ private:
     std::string opened_port_; // the name the port was last opened by
     std::string card_port_;   // where the cards read now come from (the port, or a replay)
     PortUse lent_from_ = PortUse::Idle; // how the port was in use when a batch took it
+    bool lent_ = false;                 // a batch or the search has the port now
+    // The port's one gate: what state it is in, and whether a request may
+    // go now. Go: true. After the sweep: `then` runs once the power is
+    // back, false now. Refused: said in the status bar, false.
+    PortState PortStateNow() const;
+    bool MayUsePort(PortRequest request, std::function<void()> then = {});
+    // Why the gate refuses, in the window's language; "" when it does not.
+    QString PortBusyWords(PortRequest request) const;
 };
 
 } // namespace rovi

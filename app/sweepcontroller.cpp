@@ -98,6 +98,10 @@ void SweepController::Start()
 {
     if (Running())
         return;
+    if (const QString busy = port_busy_ ? port_busy_() : QString(); !busy.isEmpty()) {
+        page_.ShowStatus([busy] { return busy; });
+        return;
+    }
     if (!link_.IsOpen()) {
         page_.ShowStatus([] { return tr("串口未打开：先打开读卡器的串口"); });
         return;

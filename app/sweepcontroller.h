@@ -53,11 +53,14 @@ public:
     // runs then, in the order made.
     void StopThen(std::function<void()> then);
     PowerSweep &Sweep() { return sweep_; }
+    // Why the port cannot be swept now ("" when it can): the window's gate.
+    void SetPortBusy(std::function<QString()> busy) { port_busy_ = std::move(busy); }
 
 signals:
     void runningChanged(bool running);
 
 private:
+    std::function<QString()> port_busy_;
     void Start();
     void Apply(int level);
     void OnFinished(const PowerSweep::Outcome &outcome);

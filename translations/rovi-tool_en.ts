@@ -1105,16 +1105,24 @@ The port does not exist or is in use</translation>
         <translation>As fast as possible</translation>
     </message>
     <message>
-        <source>功率扫描正在使用串口：先停止扫描，功率恢复后再开始批量设置。</source>
-        <translation>A power sweep is using the port: stop the sweep, and start the batch once the power is back.</translation>
-    </message>
-    <message>
         <source>设备服务器连接的保活设置未全部生效（%1）：连接断开后可能要更久才能发现。</source>
         <translation>The device server connection did not take all of its keepalive settings (%1): a broken connection may take longer to notice.</translation>
     </message>
     <message>
         <source>回放</source>
         <translation>replay</translation>
+    </message>
+    <message>
+        <source>功率扫描正在使用串口：先停止扫描，功率恢复后再试。</source>
+        <translation>A power sweep is using the port: stop it, and try again once the power is back.</translation>
+    </message>
+    <message>
+        <source>串口已借给批量设置或读卡器搜索：等它用完再试。</source>
+        <translation>The port is lent to a batch setup or the reader search: try again when it is done.</translation>
+    </message>
+    <message>
+        <source>串口未打开：先打开读卡器的串口</source>
+        <translation>The port is not open: open the reader&apos;s port first</translation>
     </message>
 </context>
 <context>

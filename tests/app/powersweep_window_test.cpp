@@ -5,6 +5,7 @@
 #include "app/mainwindow.h"
 #include "app/readerconsole.h"
 #include "app/batchsetupdialog.h"
+#include "app/capturecontroller.h"
 #include "app/sweepcontroller.h"
 #include "panel/powersweeppage.h"
 #include "panel/trafficmonitor.h"
@@ -33,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <vector>
 
@@ -431,4 +433,36 @@ TEST_F(SweepWindow, TicksFollowTheCardsNumberAcrossFormatsAndACardNeverReadIsSai
     const QString advice = page().findChild<QLabel *>("sweepAdvice")->text();
     EXPECT_TRUE(advice.startsWith("勾选的卡在任何级别都没有读到：0099999999。不给建议")) << advice.toStdString();
     EXPECT_FALSE(page().findChild<LineChart *>("sweepChart")->Marker());
+}
+
+// While a sweep has the reader, a replay and an open are refused with
+// words (a replay would close the port under it, an open reopen it); the
+// sweep goes on and ends with the power back.
+TEST_F(SweepWindow, AReplayOrAnOpenDuringTheSweepIsRefusedWithWords)
+{
+    test::TempDir captures;
+    const std::string capture = (captures.Path() / "site.jsonl").string();
+    {
+        std::ofstream file(capture);
+        file << R"({"capture":"rovi","version":1,"started":"2026-12-13 10:00:00.000"})" << "\n"
+             << R"({"ms":10,"dir":"rx","hex":"30 30 42 43 36 31 34 45 0D 0A"})" << "\n";
+    }
+    QString replay_why, open_status;
+    bool replayed = true;
+    QObject::connect(&window->Sweeps().Sweep(), &PowerSweep::levelCounting, window.get(), [&](int level) {
+        if (level != 12)
+            return;
+        replayed = window->Captures().Replay(QString::fromStdString(capture), &replay_why);
+        window->OpenPort();
+        open_status = window->StatusText();
+    });
+    Button("sweepStartButton")->click();
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_FALSE(replayed);
+    EXPECT_EQ(replay_why, "功率扫描正在使用串口：先停止扫描，功率恢复后再试。");
+    EXPECT_EQ(open_status, "功率扫描正在使用串口：先停止扫描，功率恢复后再试。");
+    EXPECT_EQ(Status(), "扫描完成。 功率已恢复为原来的 软件控制 1 级。");
+    EXPECT_TRUE(window->Link().IsOpen());
+    EXPECT_FALSE(window->Captures().Replaying());
+    EXPECT_EQ(PowerMirror(), "20");
 }
