@@ -56,7 +56,7 @@ ReaderConsole::ReaderConsole(QWidget *window, panel::ParamPanel &panel, panel::T
     flush_timer_->setInterval(1000);
     connect(flush_timer_, &QTimer::timeout, this, [this] { FlushLogFile(); });
 
-    connect(&link_, &SerialLink::lineStarted, this, [this] { reported_.reset(); }); // perhaps another reader
+    connect(&link_, &SerialLink::lineStarted, this, [this] { known_ = {}; }); // perhaps another reader
     connect(&link_, &SerialLink::bytesReceived, this, &ReaderConsole::HandleBytes);
     connect(&link_, &SerialLink::chunkReceived, this, &ReaderConsole::HandleChunk);
     connect(&link_, &SerialLink::lineError, this, [this](quint32 flags) { HandleLineError(flags); });
@@ -206,6 +206,7 @@ void ReaderConsole::SendFrame(const std::optional<Frame> &frame)
     const std::string_view bytes = AsBytes(*frame);
     reset_sent_ = frame == ComposeFactoryReset();
     power_sent_ = reset_sent_ || FieldBytesOf(*frame)[static_cast<std::size_t>(Field::power)] != 0; // a query's is 0
+    set_sent_ = FieldBytesOf(*frame);
     if (!link_.IsOpen()) {
         // Nothing leaves a closed port: a note, not the frame, and the
         // time-out says it was not answered.
@@ -244,14 +245,30 @@ std::uint64_t ReaderConsole::BeginReplay(std::int64_t ms)
 
 CardTextFormat ReaderConsole::CardFormat() const
 {
-    return CardTextFormatOf(reported_ ? std::optional<std::uint8_t>((*reported_)[static_cast<std::size_t>(Field::serial_fmt)])
-                                      : panel_.SerialFormatByte());
+    const auto known = known_[static_cast<std::size_t>(Field::serial_fmt)];
+    return CardTextFormatOf(known ? known : panel_.SerialFormatByte());
 }
 
 WiegandOut ReaderConsole::Controller() const
 {
-    return WiegandOutOf(reported_ ? std::optional<std::uint8_t>((*reported_)[static_cast<std::size_t>(Field::wiegand)])
-                                  : panel_.WiegandByte());
+    const auto known = known_[static_cast<std::size_t>(Field::wiegand)];
+    return WiegandOutOf(known ? known : panel_.WiegandByte());
+}
+
+void ReaderConsole::TakeAcknowledgedSet(bool reset)
+{
+    const std::optional<FieldBytes> sent = std::exchange(set_sent_, std::nullopt);
+    if (!sent)
+        return;
+    if (reset) {
+        known_ = {}; // the factory's values, until the query that follows reports them
+    } else {
+        // A field's byte 0 is one the frame leaves as it is.
+        for (std::size_t i = 1; i < kFieldCount; ++i)
+            if ((*sent)[i] != 0)
+                known_[i] = (*sent)[i];
+    }
+    emit readerReported();
 }
 
 void ReaderConsole::LiveAgain()
@@ -281,6 +298,7 @@ void ReaderConsole::SendRaw(const QString &hex_text)
     const std::string raw = ToStd(hex_text);
     if (Trim(raw).empty())
         return;
+    set_sent_.reset(); // what raw bytes set is not read from them
     SendData(HexToBytes(raw));
     raw_sent_ = true;
     reset_sent_ = power_sent_ = false;
@@ -296,6 +314,7 @@ void ReaderConsole::OnReplyTimeout()
 {
     reply_timer_->stop();
     raw_sent_ = false;
+    set_sent_.reset(); // a late acknowledgement vouches for nothing
     Warn(window_, tr("发送失败"));
 }
 
@@ -350,7 +369,8 @@ void ReaderConsole::HandleParts(std::span<const StreamPart> parts)
         }
         case PartKind::Report:
             panel_.ApplyReport(part.frame, {link_.PortName(), playing_back_, WallOf(part.when)});
-            reported_ = FieldBytesOf(part.frame);
+            for (std::size_t i = 0; const std::uint8_t byte : FieldBytesOf(part.frame))
+                known_[i++] = byte;
             emit readerReported();
             break;
         case PartKind::Ack: {
@@ -364,6 +384,7 @@ void ReaderConsole::HandleParts(std::span<const StreamPart> parts)
             }
             if (power && power_set_sink_)
                 power_set_sink_();
+            TakeAcknowledgedSet(reset);
             WarnSuccess(window_, tr("设置成功"));
             // Restored: the panel is made to show what the reader holds now.
             if (reset)

@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QObject>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -85,6 +86,8 @@ public:
     {
         replay_ = replay;
         playing_back_ = replay != nullptr;
+        if (playing_back_)
+            known_ = {}; // the site's reader, until its own report
     }
     // A frame sent (by a sweep, or in a replay at its recorded time).
     void LogSent(std::string_view frame, std::optional<std::chrono::steady_clock::time_point> when = std::nullopt);
@@ -112,8 +115,8 @@ public:
     using CardSink = std::function<void(std::string_view card, std::chrono::system_clock::time_point when,
                                         std::uint32_t reads, CardTextFormat format)>;
     // How the reader on the line sends its cards and what it gives an access
-    // controller: from its last report on this line, else as the panel
-    // chooses them.
+    // controller: as its last report on this line or a set it acknowledged
+    // since says, else as the panel chooses them.
     CardTextFormat CardFormat() const;
     WiegandOut Controller() const;
     void SetCardSink(CardSink sink) { card_sink_ = std::move(sink); }
@@ -135,7 +138,7 @@ public:
 signals:
     // The capture ended by itself: its bound reached or its file unwritable.
     void captureEnded(const QString &why);
-    // A report of the reader's settings was applied to the panel.
+    // What the reader holds changed: a report applied, or a set acknowledged.
     void readerReported();
 
 private:
@@ -170,6 +173,8 @@ private:
     bool AnswersTheCommand(std::span<const StreamPart> parts) const;
     // Whatever comes after a raw send answers it, before it is cut.
     void AnswerRawSend();
+    // A set the reader acknowledged: what it holds now (a factory reset: not known).
+    void TakeAcknowledgedSet(bool reset);
 
     PartReader *parts_;
     std::size_t read_of_chunk_ = 0; // bytes of the chunk under way handed over as read
@@ -180,7 +185,10 @@ private:
     bool power_sent_ = false; // the frame out sets the power
     std::function<void()> power_set_sink_;
     bool replies_taken_ = false;
-    std::optional<FieldBytes> reported_; // the last report's fields on this line
+    // What the reader on this line holds, field by field: from its last
+    // report, and from each set it acknowledged since (none: not known).
+    std::array<std::optional<std::uint8_t>, kFieldCount> known_{};
+    std::optional<FieldBytes> set_sent_; // the fields of the set frame out, for its acknowledgement
     bool playing_back_ = false;
     const CaptureReplay *replay_ = nullptr;
     // Now, and a read's time on the wall clock: the replay's while one plays.

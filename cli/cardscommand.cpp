@@ -28,16 +28,36 @@ QString Iso(CardTally::TimePoint when)
     return QDateTime::fromMSecsSinceEpoch(ms).toString(Qt::ISODateWithMs);
 }
 
-// The serial format a card came in, as the command line names it (set format=...).
+// The serial format a card came in, as `set format=` and `query` name it.
 const char *FormatWord(CardDecoded::From from)
 {
     switch (from) {
     case CardDecoded::From::Standard: return "standard";
     case CardDecoded::From::Hex: return "hex";
-    case CardDecoded::From::Decimal: return "decimal";
+    case CardDecoded::From::Decimal: return "dec";
     case CardDecoded::From::Unknown: break;
     }
     return "";
+}
+
+// A card's forms in plain words for a terminal or a script (the window's
+// cells carry its language's notes).
+struct Forms {
+    std::string name, hex, wiegand26, wiegand34;
+    bool cut = false;
+};
+Forms FormsOf(const CardTally::Card &card)
+{
+    Forms f;
+    f.name = card.bad_check ? card.text + " (bad check byte)" : card.text;
+    if (!card.number)
+        return f;
+    const Wiegand26 w = Wiegand26Of(*card.number);
+    f.hex = HexForm(*card.number);
+    f.wiegand26 = std::to_string(w.facility) + "," + std::to_string(w.card);
+    f.wiegand34 = std::to_string(*card.number);
+    f.cut = w.cut;
+    return f;
 }
 
 void PrintJson(const CardTally &tally, int seconds, std::ostream &out)
@@ -46,14 +66,17 @@ void PrintJson(const CardTally &tally, int seconds, std::ostream &out)
     for (std::size_t row = 0; row < tally.Size(); ++row) {
         const CardTally::Card &card = tally.At(row);
         const auto interval = CardTally::MeanInterval(card);
-        const auto form = [&](CardColumn column) { return QString::fromStdString(CardFormText(card, column)); };
+        const Forms forms = FormsOf(card);
         const QJsonValue number = card.number ? QJsonValue(static_cast<qint64>(*card.number)) : QJsonValue();
+        const auto text = [](const std::string &s) { return s.empty() ? QJsonValue() : QJsonValue(QString::fromStdString(s)); };
         cards.append(QJsonObject{
             {"card", QString::fromStdString(card.text)},
             {"number", number},
-            {"hex", form(CardColumn::Hex)},
-            {"wiegand26", form(CardColumn::Wiegand26)},
+            {"hex", text(forms.hex)},
+            {"wiegand26", text(forms.wiegand26)},
+            {"wiegand26_cut", forms.cut},
             {"wiegand34", number},
+            {"last_eight_digits_only", card.last_eight_only},
             {"record", QString::fromStdString(card.record)},
             {"format", QString::fromLatin1(FormatWord(card.from))},
             {"bad_check", card.bad_check},
@@ -78,15 +101,16 @@ void PrintTable(const CardTally &tally, std::ostream &out)
 {
     std::size_t width = 10; // "0012345678"
     for (std::size_t row = 0; row < tally.Size(); ++row)
-        width = std::max(width, CardFormText(tally.At(row), CardColumn::Card).size());
+        width = std::max(width, FormsOf(tally.At(row)).name.size());
     const auto w = static_cast<int>(width);
     out << std::left << std::setw(w) << "card" << "  hex       wiegand26            wiegand34   " << std::right
         << std::setw(7) << "reads" << "  first         last          interval_s  per_minute  state\n";
     for (std::size_t row = 0; row < tally.Size(); ++row) {
         const CardTally::Card &card = tally.At(row);
-        out << std::left << std::setw(w) << CardFormText(card, CardColumn::Card) << "  " << std::setw(8)
-            << CardFormText(card, CardColumn::Hex) << "  " << std::setw(19) << CardFormText(card, CardColumn::Wiegand26)
-            << "  " << std::setw(10) << CardFormText(card, CardColumn::Wiegand34) << "  " << std::right << std::setw(7)
+        const Forms forms = FormsOf(card);
+        const std::string w26 = forms.cut ? forms.wiegand26 + " (low 24)" : forms.wiegand26;
+        out << std::left << std::setw(w) << forms.name << "  " << std::setw(8) << forms.hex << "  " << std::setw(19)
+            << w26 << "  " << std::setw(10) << forms.wiegand34 << "  " << std::right << std::setw(7)
             << card.reads << "  "
             << LocalClock(card.first) << "  " << LocalClock(card.last) << "  "
             << std::left << std::setw(10) << IntervalSeconds(card) << "  " << std::setw(10) << card.last_minute

@@ -169,6 +169,10 @@ QVariant CardTableModel::data(const QModelIndex &index, int role) const
                             column == CardColumn::PerMinute || column == CardColumn::Departures;
         return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
     }
+    const bool number_form =
+        column == CardColumn::Hex || column == CardColumn::Wiegand26 || column == CardColumn::Wiegand34;
+    if (role == Qt::ToolTipRole && card.last_eight_only && (column == CardColumn::Card || number_form))
+        return tr("10进制卡号只发号码的后八位：卡上的号码超过 99999999 时，这些写法不对");
     if (role == Qt::ToolTipRole && column == CardColumn::Card) {
         const std::string format = CardFormatText(card.from);
         return format.empty() ? tr("收到的记录：%1").arg(ToQ(card.record))
@@ -199,10 +203,14 @@ QVariant CardTableModel::data(const QModelIndex &index, int role) const
     if (role != Qt::DisplayRole)
         return {};
     switch (column) {
-    case CardColumn::Card:
+    case CardColumn::Card: return ToQ(CardFormText(card, column));
     case CardColumn::Hex:
     case CardColumn::Wiegand26:
-    case CardColumn::Wiegand34: return ToQ(CardFormText(card, column));
+    case CardColumn::Wiegand34: {
+        // From the last eight digits only: marked, the tool tip says why.
+        const QString form = ToQ(CardFormText(card, column));
+        return card.last_eight_only && !form.isEmpty() ? form + QLatin1Char('*') : form;
+    }
     case CardColumn::Port: return ToQ(card.port);
     case CardColumn::Reads: return QString::number(card.reads);
     case CardColumn::First: return Shown(card.first);

@@ -184,10 +184,12 @@ void CardTestPage::ShowRates()
 void CardTestPage::ShowTotals()
 {
     const CardTally &tally = model_->Tally();
+    // Paused (the port closed), the rate is the last one before it.
     totals_->setText(tr("卡片 %1 张　读卡 %2 次　当前每秒 %3 次")
                          .arg(tally.Size())
                          .arg(tally.TotalReads())
-                         .arg(tally.ReadsPerSecond(), 0, 'f', 1));
+                         .arg(tally.ReadsPerSecond(), 0, 'f', 1) +
+                     (tally.Paused() ? tr("（串口已关闭，暂停）") : QString()));
     controller_->setText(ToQ(ControllerText(model_->ControllerWiegand())));
     unlisted_->setVisible(tally.UnlistedReads() > 0);
     if (tally.UnlistedReads() > 0)

@@ -232,8 +232,12 @@ bool CardNameMatches(std::string_view name, std::string_view shown, CardTextForm
         return false;
     std::optional<std::uint32_t> seen;
     const bool by_name = shown.size() == 10 && shown.find_first_not_of("0123456789") == std::string_view::npos;
-    if (by_name || shown.find(' ') != std::string_view::npos) {
+    // Spaced: a standard record's bytes, and nothing else with spaces.
+    const bool record = shown.size() == 3 * kStandardRecordSize - 1 && shown.find(' ') != std::string_view::npos;
+    if (by_name || record) {
         seen = ParseCardNumber(shown);
+    } else if (shown.find(' ') != std::string_view::npos) {
+        return false;
     } else if (const CardDecoded card = DecodeCardRecord(shown, format); card.kind == CardDecoded::Kind::Number) {
         seen = card.number;
     }

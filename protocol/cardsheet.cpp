@@ -23,6 +23,14 @@ bool AllDigits(std::string_view text)
     return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
+// Wiegand 26's "188,24910": a spreadsheet may read a comma between digits
+// as a thousands separator and make it 18824910; written as a formula that
+// yields the text (its characters digits, a comma and the window's note).
+std::string FacilityCardCell(const std::string &text)
+{
+    return text.empty() ? text : "=\"" + text + "\"";
+}
+
 } // namespace
 
 std::string CsvCell(std::string text)
@@ -139,7 +147,7 @@ std::string CardsCsv(const CardTally &tally)
     for (std::size_t row = 0; row < tally.Size(); ++row) {
         const CardTally::Card &card = tally.At(row);
         csv += CardCell(CardFormText(card, CardColumn::Card)) + ',' + CardCell(CardFormText(card, CardColumn::Hex)) +
-               ',' + CsvCell(CardFormText(card, CardColumn::Wiegand26)) + ',' +
+               ',' + FacilityCardCell(CardFormText(card, CardColumn::Wiegand26)) + ',' +
                CsvCell(CardFormText(card, CardColumn::Wiegand34)) + ',' + CsvCell(card.port) + ',' +
                std::to_string(card.reads) + ',' + LocalDayClock(card.first) + ',' + LocalDayClock(card.last) + ',' +
                IntervalSeconds(card) + ',' + std::to_string(card.last_minute) + ',' + CsvCell(CardStateText(card.left)) +

@@ -94,6 +94,8 @@ std::optional<std::size_t> CardTally::Add(std::string_view card, TimePoint when,
             c.record = std::move(record);
             c.from = decoded.from;
         }
+        if (decoded.from != CardDecoded::From::Decimal)
+            c.last_eight_only = false; // read whole once: the number is the tag's
         if (c.reads > 0) {
             const auto gap = when - places_[row].last;
             if (gap > leave_after_) {
@@ -143,6 +145,7 @@ std::uint32_t CardTally::NewCard(std::string &&key, std::string &&name, std::str
         card.number = decoded.number;
     card.bad_check = decoded.kind == CardDecoded::Kind::BadCheck;
     card.from = decoded.from;
+    card.last_eight_only = decoded.from == CardDecoded::From::Decimal;
     card.first = card.last = Wall(when);
     cards_.push_back(std::move(card));
     places_.push_back(Place{});

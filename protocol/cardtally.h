@@ -48,7 +48,10 @@ public:
 
     struct Card {
         std::string text;   // its name (CardName): the number as on the tag, or the record shown
-        std::string record; // the last read's record as shown (CardText), for the integrator
+        std::string record; // a record as received, shown (CardText): the first, and again when the format changed
+        // Read only in the decimal format, which sends the number's last
+        // eight digits: a tag above 99999999 is not known whole.
+        bool last_eight_only = false;
         std::string port;
         std::optional<std::uint32_t> number; // none: a record that carries no number
         bool bad_check = false; // a standard record whose check byte is wrong

@@ -1478,6 +1478,10 @@ Set all anyway?</translation>
         <source>%1 → 控制器</source>
         <translation>%1 → controller</translation>
     </message>
+    <message>
+        <source>10进制卡号只发号码的后八位：卡上的号码超过 99999999 时，这些写法不对</source>
+        <translation>The decimal format sends a number&apos;s last eight digits only: for a tag numbered above 99999999 these forms are wrong</translation>
+    </message>
 </context>
 <context>
     <name>rovi::panel::CardTestPage</name>
@@ -1540,6 +1544,10 @@ Set all anyway?</translation>
     <message>
         <source>卡上的号码、十六进制、韦根26/34 之间换算</source>
         <translation>Convert between the number on the tag, hex and Wiegand 26/34</translation>
+    </message>
+    <message>
+        <source>（串口已关闭，暂停）</source>
+        <translation> (port closed: paused)</translation>
     </message>
 </context>
 <context>

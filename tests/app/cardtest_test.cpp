@@ -170,14 +170,16 @@ TEST(CardTestWindow, AStreamingLineCutAnywhereIsAnsweredAndListsExactlyItsCards)
     window.close();
 }
 
-// One tag, the reader switched from format to format: one row throughout,
-// and the column its Wiegand output gives the controller marked. The port
-// closed for longer than the leave time and opened again: no departure.
+// One tag, the reader switched from format to format by the panel's sets
+// (no query after them): one row throughout, though its hex digits
+// (01234567) have no letter to tell them from decimal; the column its
+// Wiegand output gives the controller follows the set. The port closed for
+// longer than the leave time and opened again: no departure.
 TEST(CardTestWindow, OneTagInEveryFormatIsOneRowAndAClosedPortIsAPause)
 {
     test::TempDir dir;
     test::MessageRecorder recorder;
-    test::ReaderSim sim({"--tags", "1", "--cards", "300"});
+    test::ReaderSim sim({"--tags", "1", "--cards", "300", "--card-start", "19088743"}); // 0x01234567
     ConnectAtStart(sim);
     MainWindow window;
     window.show();
@@ -189,6 +191,9 @@ TEST(CardTestWindow, OneTagInEveryFormatIsOneRowAndAClosedPortIsAPause)
     ASSERT_TRUE(test::WaitUntil([&] { return reads() >= 2; }, 5000));
 
     const test::PanelControls c(&window);
+    // Its report first: then each set it acknowledges is what it holds.
+    c.queryButton->click();
+    ASSERT_TRUE(test::WaitUntil([&] { return !c.Mirror(Field::serial_fmt)->text().isEmpty(); }));
     for (const char *format : {"02", "03", "01"}) { // 16进制卡号, 10进制卡号, 标准格式
         SCOPED_TRACE(format);
         c.Mirror(Field::serial_fmt)->setText(format);
@@ -199,13 +204,12 @@ TEST(CardTestWindow, OneTagInEveryFormatIsOneRowAndAClosedPortIsAPause)
         const std::uint64_t before = reads();
         ASSERT_TRUE(test::WaitUntil([&] { return reads() >= before + 2; }, 5000));
         EXPECT_EQ(tally.Size(), 1u) << tally.At(tally.Size() - 1).text;
-        EXPECT_EQ(tally.At(0).text, "0012345678");
+        EXPECT_EQ(tally.At(0).text, "0019088743");
     }
 
-    // Its report says Wiegand 34: that column is the controller's.
+    // Set to Wiegand 34: that column is the controller's once the reader says yes.
     c.Mirror(Field::wiegand)->setText("42");
     c.SetButton(Field::wiegand)->click();
-    c.queryButton->click();
     const QAbstractItemModel *table = window.CardTest().findChild<QTableView *>("cardTable")->model();
     ASSERT_TRUE(test::WaitUntil([&] {
         return table->headerData(static_cast<int>(CardColumn::Wiegand34), Qt::Horizontal).toString() == "韦根34 → 控制器";

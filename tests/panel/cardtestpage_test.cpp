@@ -180,7 +180,7 @@ TEST_F(PageFixture, ExportWritesTheCsvAndRefusesWhatIsNoPlainFile)
     const std::string saved = test::ReadAll(path.toStdString());
     EXPECT_EQ(saved, CardsCsv(page.Model().Tally()));
     EXPECT_EQ(saved.rfind("\xEF\xBB\xBF卡号,", 0), 0u);
-    EXPECT_NE(saved.find("\r\n=\"0012345678\",00BC614E,\"188,24910\",12345678,"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\r\n=\"0012345678\",00BC614E,=\"188,24910\",12345678,"), std::string::npos) << saved;
 #ifndef _WIN32
     const QString fifo = QString::fromStdString((dir.Path() / "fifo.csv").string());
     ASSERT_TRUE(test::NotPlainFiles()[0].make(fifo.toStdString(), dir.Path() / "elsewhere"));
@@ -236,7 +236,10 @@ TEST_F(PageFixture, AClosedPortRaisesNoDeparture)
     EXPECT_EQ(Shown(0, CardColumn::State), "在场");
     EXPECT_EQ(Shown(0, CardColumn::Departures), "0");
     EXPECT_EQ(Shown(0, CardColumn::PerMinute), "1");
+    const QLabel *totals = page.findChild<QLabel *>("cardTotals");
+    EXPECT_TRUE(totals->text().endsWith("（串口已关闭，暂停）")) << totals->text().toStdString();
     page.Model().Resume();
+    EXPECT_FALSE(totals->text().contains("暂停")) << totals->text().toStdString();
     now += 1s;
     page.AddRead("00BC614E", now, 1, {"COM3", CardTextFormat::Hex});
     page.Model().Refresh();

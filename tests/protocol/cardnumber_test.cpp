@@ -123,6 +123,8 @@ TEST(CardNumber, ANameIsTheCardShownWithItsNumberInAnyFormat)
         {"305419896", "0005419896", F::Decimal, true}, // the decimal format's eight digits
         {"305419896", "0005419896", F::Hex, false},
         {"0012345679", "0012345678", F::Unknown, false},
+        {"12345678", "  12345678", F::Unknown, false}, // text with spaces is no record
+        {"65538", "1, 2", F::Unknown, false},
     };
     for (const auto &row : rows)
         EXPECT_EQ(CardNameMatches(row.name, row.shown, row.format), row.same) << row.name << " / " << row.shown;

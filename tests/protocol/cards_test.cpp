@@ -86,6 +86,10 @@ TEST(CardTally, OneTagIsOneCardInEveryFormatAndTwoOnTwoPorts)
     EXPECT_EQ(CardFormText(bad, CardColumn::Wiegand26), "");
     EXPECT_EQ(tally.At(3).text, "0001193046");
     EXPECT_EQ(tally.At(4).text, "0000123456");
+    // Read only in the decimal format, a number may be its tag's last eight digits.
+    EXPECT_TRUE(tally.At(4).last_eight_only);
+    EXPECT_FALSE(tag.last_eight_only);
+    EXPECT_FALSE(tally.At(3).last_eight_only);
     // A number above 24 bits says Wiegand 26 carries its low 24.
     tally.Add("FFBC614E", kStart + 4s, 1, {"COM3", CardTextFormat::Hex});
     EXPECT_EQ(CardFormText(tally.At(5), CardColumn::Wiegand26), "188,24910（低24位）");
@@ -304,7 +308,7 @@ TEST(CardsCsv, ExcelReadyBytes)
     const auto at = [](std::chrono::milliseconds ms) { return LocalDayClock(kStart + ms); };
     EXPECT_EQ(csv, "\xEF\xBB\xBF"
                    "卡号,十六进制,韦根26,韦根34,串口,次数,首次读到,最近读到,平均间隔(秒),每分钟,状态,离开次数,格式,原始记录\r\n"
-                   "=\"0012345678\",00BC614E,\"188,24910\",12345678,/dev/ttyUSB0,2," + at(1000ms) + "," + at(2500ms) +
+                   "=\"0012345678\",00BC614E,=\"188,24910\",12345678,/dev/ttyUSB0,2," + at(1000ms) + "," + at(2500ms) +
                    ",1.50,2,在场,0,16进制卡号,00BC614E\r\n"
                    "'=1+2,,,,/dev/ttyUSB0,1," + at(1250ms) + "," + at(1250ms) + ",,1,离开,1,,'=1+2\r\n");
     // Local time to the millisecond, whatever the zone.
