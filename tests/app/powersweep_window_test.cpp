@@ -7,6 +7,11 @@
 #include "app/batchsetupdialog.h"
 #include "app/capturecontroller.h"
 #include "app/sweepcontroller.h"
+#ifndef _WIN32
+#include "app/quitsignals.h"
+
+#include <csignal>
+#endif
 #include "panel/powersweeppage.h"
 #include "panel/trafficmonitor.h"
 #include "protocol/hexstr.h"
@@ -311,6 +316,14 @@ TEST_F(SweepWindow, EveryWayOfClosingWaitsForThePowerToGoBackAndEachIsKept)
         {"the close box, then 关闭串口", {close_box, close_port}, true},
         {"关闭串口, then the close box", {close_port, close_box}, true},
         {"关闭串口", {close_port}, false},
+#ifndef _WIN32
+        // A kill, a logout: the program's own handling, as rovi-tool installs it.
+        {"SIGTERM", {[](MainWindow &w) {
+             QuitOnSignals(&w);
+             ::raise(SIGTERM);
+         }},
+         true},
+#endif
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.what);
@@ -340,7 +353,9 @@ TEST_F(SweepWindow, EveryWayOfClosingWaitsForThePowerToGoBackAndEachIsKept)
         EXPECT_FALSE(replay_offered);
         if (row.window_closes) {
             ASSERT_TRUE(test::WaitUntil([&] { return !window->isVisible(); }));
-            EXPECT_EQ(said, "正在把功率恢复为扫描前的级别，完成后关闭窗口…") << "while it waited";
+            if (std::string_view(row.what) != "SIGTERM") { // a signal is taken by the event loop, after the request
+                EXPECT_EQ(said, "正在把功率恢复为扫描前的级别，完成后关闭窗口…") << "while it waited";
+            }
         } else {
             test::Pump(300);
             EXPECT_TRUE(window->isVisible());
