@@ -481,3 +481,47 @@ TEST_F(SweepWindow, AReplayOrAnOpenDuringTheSweepIsRefusedWithWords)
     EXPECT_FALSE(window->Captures().Replaying());
     EXPECT_EQ(PowerMirror(), "20");
 }
+
+// The reader unplugged mid-sweep and plugged back (断线自动重连 on): the
+// window reopens it and sets the power the sweep found back before
+// anything else, and nothing is owed any more.
+TEST(SweepUnplugged, ThePowerGoesBackWhenTheReaderIsPluggedBack)
+{
+    test::TempDir dir;
+    test::MessageRecorder recorder;
+    const QString link = QString::fromStdString((dir.Path() / "reader").string());
+    auto first = std::make_unique<test::ReaderSim>(QStringList{"--link", link, "--tags", "1", "--cards", "120"});
+    settings::PortSettings s;
+    s.port = link.toStdString();
+    settings::SavePortSettings(settings::kIniPath, s, true);
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(window.Link().IsOpen());
+    window.SetReconnect(true);
+    auto &page = window.PowerSweepPage();
+    for (const auto &[name, value] : {std::pair{"sweepFrom", 4}, {"sweepTo", 20}, {"sweepStep", 8}, {"sweepSeconds", 1},
+                                      {"sweepSettle", 150}})
+        page.findChild<QSpinBox *>(name)->setValue(value);
+    QObject::connect(&window.Sweeps().Sweep(), &PowerSweep::levelCounting, &window, [&](int level) {
+        if (level == 12)
+            first->Command("hangup\n");
+    });
+    page.findChild<QPushButton *>("sweepStartButton")->click();
+    ASSERT_TRUE(test::WaitUntil([&] { return !window.Sweeps().Running(); }, 20000));
+    ASSERT_TRUE(settings::PowerRestoreDuty(settings::kPowerDutyPath).Pending(link.toStdString()));
+    first.reset();
+
+    // Plugged back, at the level the sweep left it.
+    test::ReaderSim back({"--link", link, "--power", "12"});
+    ASSERT_TRUE(test::WaitUntil([&] { return window.Link().IsOpen(); }, 10000));
+    ASSERT_TRUE(test::WaitUntil(
+        [&] { return !settings::PowerRestoreDuty(settings::kPowerDutyPath).Pending(link.toStdString()); }, 5000))
+        << window.StatusText().toStdString();
+    test::PanelControls c(&window);
+    c.Mirror(Field::power)->clear();
+    c.queryButton->click();
+    ASSERT_TRUE(test::WaitUntil([&] { return !c.Mirror(Field::power)->text().isEmpty(); }));
+    EXPECT_EQ(c.Mirror(Field::power)->text(), "20");
+    EXPECT_TRUE(recorder.messages.empty()) << recorder.Texts().join(' ').toStdString();
+    window.close();
+}
