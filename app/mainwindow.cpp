@@ -84,7 +84,7 @@ MainWindow::MainWindow()
     connect(captures_, &CaptureController::capturingChanged, captureAction_, &QAction::setChecked);
     sweeps_ = new SweepController(this, *sweepPage_, *panel_, *console_, link_,
                                   [this](const QString &hint) { ShowLineHint(hint); });
-    sweeps_->SetPortBusy([this] { return PortBusyWords(PortRequest::Sweep); });
+    sweeps_->SetPortBusy([this] { return DecidePortRequest(PortStateNow(), PortRequest::Sweep).why; });
     console_->SetPowerSetSink([this] { sweeps_->ForgetOwedPower(); });
     // The port's other users wait while a sweep has the reader.
     connect(sweeps_, &SweepController::runningChanged, this, [this](bool running) {
@@ -92,8 +92,12 @@ MainWindow::MainWindow()
             action->setEnabled(!running); // a replay would close the port under it
     });
     reconnector_ = new Reconnector(this, [this] {
-        if (MayUsePort(PortRequest::Reconnect))
+        // Never refused while watched (a sweep or a lend stops the watch); a
+        // try refused anyway is a failed one, and the watch goes on.
+        if (MayUsePort(PortRequest::Reconnect, [this] { BeginOpen(); }))
             BeginOpen();
+        else if (PortStateNow() != PortState::Restoring)
+            reconnector_->Failed();
     });
     connect(&link_, &SerialLink::opened, this, Guarded(this, [this] { OnOpened(); }));
     connect(&link_, &SerialLink::openFailed, this, [this](int error) { RunHandler(this, [this, error] { OnOpenFailed(error); }); });
@@ -115,8 +119,7 @@ MainWindow::MainWindow()
     hint_timer_->setSingleShot(true);
     hint_timer_->setInterval(kLineHintMs);
     connect(hint_timer_, &QTimer::timeout, this, [this] {
-        if (link_.IsOpen())
-            status_panels_[0]->setText(summary_); // the summary stays said in the window's language
+        status_panels_[0]->setText(summary_); // the status stays said in the window's language
     });
     // It opens at its first size, never smaller, and grows as the user
     // likes; the size it was closed at comes back (LoadSettingsAndAutoConnect).
@@ -457,7 +460,7 @@ void MainWindow::BeginOpen()
 
 void MainWindow::OpenPort()
 {
-    if (!MayUsePort(PortRequest::Open))
+    if (!MayUsePort(PortRequest::Open, [this] { OpenPort(); }))
         return;
     reconnector_->Stop();
     BeginOpen();
@@ -465,8 +468,10 @@ void MainWindow::OpenPort()
 
 PortState MainWindow::PortStateNow() const
 {
-    if (sweeps_->Running())
+    if (sweeps_->Sweep().Running())
         return PortState::Sweeping;
+    if (sweeps_->Running())
+        return PortState::Restoring; // the power owed since a sweep cut short
     if (lent_)
         return PortState::Lent;
     if (link_.Connecting())
@@ -481,16 +486,13 @@ bool MainWindow::MayUsePort(PortRequest request, std::function<void()> then)
     case PortAnswer::Go: return true;
     case PortAnswer::AfterSweep:
         // Each request made meanwhile is kept, and carried out in turn.
-        if (then)
-            sweeps_->StopThen(std::move(then));
-        else
-            sweeps_->StopThen([] {});
+        sweeps_->StopThen(std::move(then));
         return false;
-    case PortAnswer::Refuse: {
-        const QString words = PortBusyWords(request);
-        ShowStatus([words] { return words; });
+    case PortAnswer::Refuse:
+        // For a few seconds: the port's own status comes back after it.
+        status_panels_[0]->setText(ToQ(PortRefusalText(decision.why)));
+        hint_timer_->start();
         return false;
-    }
     }
     return false;
 }
@@ -498,15 +500,7 @@ bool MainWindow::MayUsePort(PortRequest request, std::function<void()> then)
 QString MainWindow::PortBusyWords(PortRequest request) const
 {
     const PortDecision decision = DecidePortRequest(PortStateNow(), request);
-    if (decision.answer != PortAnswer::Refuse)
-        return {};
-    switch (decision.why) {
-    case PortRefusal::SweepHasPort: return tr("功率扫描正在使用串口：先停止扫描，功率恢复后再试。");
-    case PortRefusal::PortLent: return tr("串口已借给批量设置或读卡器搜索：等它用完再试。");
-    case PortRefusal::PortNotOpen: return tr("串口未打开：先打开读卡器的串口");
-    case PortRefusal::None: break;
-    }
-    return {};
+    return decision.answer == PortAnswer::Refuse ? ToQ(PortRefusalText(decision.why)) : QString();
 }
 
 void MainWindow::OnOpened()
@@ -606,13 +600,13 @@ void MainWindow::ShowReaderSearch()
             });
     // The window's own port, when the search is to look at it too: lent as to a batch.
     connect(&dialog, &ReaderSearchDialog::portNeeded, this, &MainWindow::LendPort);
-    connect(&dialog, &ReaderSearchDialog::portReleased, this, &MainWindow::TakePortBack);
+    connect(&dialog, &ReaderSearchDialog::portReleased, this, Guarded(this, [this] { TakePortBack(); }));
     dialog.exec();
 }
 
 void MainWindow::UseFoundReader(const std::string &port, int rate, const Frame &report)
 {
-    if (!MayUsePort(PortRequest::Open))
+    if (!MayUsePort(PortRequest::Open, [this, port, rate, report] { UseFoundReader(port, rate, report); }))
         return;
     reconnector_->Stop();
     ClosePort();
@@ -646,8 +640,11 @@ void MainWindow::ClosePortClicked()
     // A sweep's power byte goes back first.
     if (!MayUsePort(PortRequest::Close, [this] { RunHandler(this, [this] { ClosePortClicked(); }); }))
         return;
-    if (lent_)
+    if (lent_) {
         lent_from_ = PortUse::Idle; // closed by hand: not opened again when it comes back
+        ShowStatus([port = ToQ(port_settings_.port)] { return tr("串口:%1 已关闭（借出的串口用完后不再打开）").arg(port); });
+        return;
+    }
     const bool was_in_use = link_.IsOpen() || link_.Connecting() || reconnector_->Watching();
     const std::string port = link_.IsOpen() ? opened_port_ : link_.PortName(); // being connected to, or watched for
     reconnector_->Stop(); // closed by hand: no reconnecting

@@ -5,7 +5,9 @@
 // reconnecting, a batch or the search borrowing it, a replay, a sweep)
 // asks here before it touches the link, so no path closes or lends the
 // port under a sweep before the reader's power is back. Plain C++: the
-// window says the state, this says the answer.
+// window says the state, this says the answer and why.
+
+#include <string>
 
 namespace rovi {
 
@@ -15,6 +17,7 @@ enum class PortState {
     Open,
     Lent,       // a batch or the search has it
     Sweeping,   // a power sweep has the reader: its power must go back first
+    Restoring,  // the power an earlier sweep owes is going back (at the port's open)
 };
 
 enum class PortRequest {
@@ -33,7 +36,7 @@ enum class PortAnswer {
 };
 
 // Why a request is refused.
-enum class PortRefusal { None, SweepHasPort, PortLent, PortNotOpen };
+enum class PortRefusal { None, SweepHasPort, RestoringPower, PortLent, PortNotOpen };
 
 struct PortDecision {
     PortAnswer answer = PortAnswer::Go;
@@ -41,5 +44,8 @@ struct PortDecision {
 };
 
 PortDecision DecidePortRequest(PortState state, PortRequest request);
+
+// Why, in the window's language ("" for None).
+std::string PortRefusalText(PortRefusal why);
 
 } // namespace rovi

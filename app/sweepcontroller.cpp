@@ -98,12 +98,13 @@ void SweepController::Start()
 {
     if (Running())
         return;
-    if (const QString busy = port_busy_ ? port_busy_() : QString(); !busy.isEmpty()) {
-        page_.ShowStatus([busy] { return busy; });
+    // The window's gate: the port lent, not open (said in the window's language).
+    if (const PortRefusal busy = port_busy_ ? port_busy_() : PortRefusal::None; busy != PortRefusal::None) {
+        page_.ShowStatus([busy] { return ToQ(PortRefusalText(busy)); });
         return;
     }
-    if (!link_.IsOpen()) {
-        page_.ShowStatus([] { return tr("串口未打开：先打开读卡器的串口"); });
+    if (!link_.IsOpen()) { // with no gate
+        page_.ShowStatus([] { return ToQ(PortRefusalText(PortRefusal::PortNotOpen)); });
         return;
     }
     if (RestoreOwedPower()) // what an earlier sweep owes goes back first: it is the original

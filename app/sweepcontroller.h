@@ -9,6 +9,8 @@
 // in powerrestore.ini beside set.ini; the next open of that port sets it
 // back before anything else, and says so in the status bar and the log.
 
+#include "portgate.h"
+
 #include "reader/powersweep.h"
 #include "reader/readersetup.h"
 #include "settings/powerrestoreduty.h"
@@ -53,14 +55,14 @@ public:
     // runs then, in the order made.
     void StopThen(std::function<void()> then);
     PowerSweep &Sweep() { return sweep_; }
-    // Why the port cannot be swept now ("" when it can): the window's gate.
-    void SetPortBusy(std::function<QString()> busy) { port_busy_ = std::move(busy); }
+    // Why the port cannot be swept now (None when it can): the window's gate.
+    void SetPortBusy(std::function<PortRefusal()> busy) { port_busy_ = std::move(busy); }
 
 signals:
     void runningChanged(bool running);
 
 private:
-    std::function<QString()> port_busy_;
+    std::function<PortRefusal()> port_busy_;
     void Start();
     void Apply(int level);
     void OnFinished(const PowerSweep::Outcome &outcome);

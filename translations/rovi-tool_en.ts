@@ -489,6 +489,25 @@
     </message>
 </context>
 <context>
+    <name>PortGate</name>
+    <message>
+        <source>功率扫描正在使用串口：先停止扫描，功率恢复后再试。</source>
+        <translation>A power sweep is using the port: stop it, and try again once the power is back.</translation>
+    </message>
+    <message>
+        <source>正在恢复上次扫描前的功率：完成后再试。</source>
+        <translation>The power from before the last sweep is going back: try again when it is done.</translation>
+    </message>
+    <message>
+        <source>串口已借给批量设置或读卡器搜索：等它用完再试。</source>
+        <translation>The port is lent to a batch setup or the reader search: try again when it is done.</translation>
+    </message>
+    <message>
+        <source>串口未打开：先打开读卡器的串口</source>
+        <translation>The port is not open: open the reader&apos;s port first</translation>
+    </message>
+</context>
+<context>
     <name>PortInfo</name>
     <message>
         <source>内置串口</source>
@@ -1113,16 +1132,8 @@ The port does not exist or is in use</translation>
         <translation>replay</translation>
     </message>
     <message>
-        <source>功率扫描正在使用串口：先停止扫描，功率恢复后再试。</source>
-        <translation>A power sweep is using the port: stop it, and try again once the power is back.</translation>
-    </message>
-    <message>
-        <source>串口已借给批量设置或读卡器搜索：等它用完再试。</source>
-        <translation>The port is lent to a batch setup or the reader search: try again when it is done.</translation>
-    </message>
-    <message>
-        <source>串口未打开：先打开读卡器的串口</source>
-        <translation>The port is not open: open the reader&apos;s port first</translation>
+        <source>串口:%1 已关闭（借出的串口用完后不再打开）</source>
+        <translation>Port %1 closed (it is not opened again when the lender is done)</translation>
     </message>
 </context>
 <context>

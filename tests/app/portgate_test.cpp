@@ -1,50 +1,56 @@
-// The port's one gate: what each request does in each state of the port.
+// The port's one gate: what each request does in each state of the port,
+// the whole table.
 #include "app/portgate.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace rovi;
 
-TEST(PortGate, ASweepsPortGoesOnlyAfterItsPowerAndALentPortIsNotReopened)
+TEST(PortGate, EveryRequestInEveryState)
 {
-    using S = PortState;
-    using Q = PortRequest;
-    using A = PortAnswer;
-    using W = PortRefusal;
+    // Requests in the order Open, Close, Lend, Replay, Sweep, Reconnect:
+    // g go, w after the sweep's (or the owed) power is back, S refused (the
+    // sweep has the port), R refused (the owed power is going back), L
+    // refused (lent), N refused (not open).
     const struct {
-        S state;
-        Q request;
-        A answer;
-        W why;
+        PortState state;
+        const char *answers;
     } rows[] = {
-        // A sweep has the reader: closing waits for its power; nothing else goes.
-        {S::Sweeping, Q::Close, A::AfterSweep, W::None},
-        {S::Sweeping, Q::Open, A::Refuse, W::SweepHasPort},
-        {S::Sweeping, Q::Lend, A::Refuse, W::SweepHasPort},
-        {S::Sweeping, Q::Replay, A::Refuse, W::SweepHasPort},
-        {S::Sweeping, Q::Sweep, A::Refuse, W::SweepHasPort},
-        {S::Sweeping, Q::Reconnect, A::Refuse, W::SweepHasPort},
-        // Lent to a batch or the search: only closing (not reopened after) and lending again.
-        {S::Lent, Q::Close, A::Go, W::None},
-        {S::Lent, Q::Lend, A::Go, W::None},
-        {S::Lent, Q::Open, A::Refuse, W::PortLent},
-        {S::Lent, Q::Replay, A::Refuse, W::PortLent},
-        {S::Lent, Q::Sweep, A::Refuse, W::PortLent},
-        {S::Lent, Q::Reconnect, A::Refuse, W::PortLent},
-        // A connection under way is the port in use: it may be closed, lent or replaced.
-        {S::Connecting, Q::Close, A::Go, W::None},
-        {S::Connecting, Q::Lend, A::Go, W::None},
-        {S::Connecting, Q::Replay, A::Go, W::None},
-        {S::Connecting, Q::Sweep, A::Refuse, W::PortNotOpen},
-        {S::Closed, Q::Sweep, A::Refuse, W::PortNotOpen},
-        {S::Closed, Q::Open, A::Go, W::None},
-        {S::Open, Q::Sweep, A::Go, W::None},
-        {S::Open, Q::Lend, A::Go, W::None},
-        {S::Open, Q::Replay, A::Go, W::None},
+        {PortState::Closed, "ggggNg"},
+        {PortState::Connecting, "ggggNg"},
+        {PortState::Open, "gggggg"},
+        {PortState::Lent, "LggLLL"},
+        {PortState::Sweeping, "SwSSSS"},
+        {PortState::Restoring, "wwRRRw"},
+    };
+    const PortRequest requests[] = {PortRequest::Open,   PortRequest::Close, PortRequest::Lend,
+                                    PortRequest::Replay, PortRequest::Sweep, PortRequest::Reconnect};
+    const auto code = [](const PortDecision &d) {
+        switch (d.answer) {
+        case PortAnswer::Go: return d.why == PortRefusal::None ? 'g' : '?';
+        case PortAnswer::AfterSweep: return d.why == PortRefusal::None ? 'w' : '?';
+        case PortAnswer::Refuse: break;
+        }
+        switch (d.why) {
+        case PortRefusal::SweepHasPort: return 'S';
+        case PortRefusal::RestoringPower: return 'R';
+        case PortRefusal::PortLent: return 'L';
+        case PortRefusal::PortNotOpen: return 'N';
+        case PortRefusal::None: break;
+        }
+        return '?';
     };
     for (const auto &row : rows) {
-        const PortDecision d = DecidePortRequest(row.state, row.request);
-        EXPECT_EQ(d.answer, row.answer) << static_cast<int>(row.state) << "/" << static_cast<int>(row.request);
-        EXPECT_EQ(d.why, row.why) << static_cast<int>(row.state) << "/" << static_cast<int>(row.request);
+        std::string got;
+        for (const PortRequest request : requests)
+            got += code(DecidePortRequest(row.state, request));
+        EXPECT_EQ(got, row.answers) << "state " << static_cast<int>(row.state);
     }
+    // Every refusal says why; nothing else does.
+    for (const PortRefusal why : {PortRefusal::SweepHasPort, PortRefusal::RestoringPower, PortRefusal::PortLent,
+                                  PortRefusal::PortNotOpen})
+        EXPECT_FALSE(PortRefusalText(why).empty());
+    EXPECT_TRUE(PortRefusalText(PortRefusal::None).empty());
 }

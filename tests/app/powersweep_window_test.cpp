@@ -325,6 +325,15 @@ TEST_F(SweepWindow, EveryWayOfClosingWaitsForThePowerToGoBackAndEachIsKept)
          true},
 #endif
     };
+#ifndef _WIN32
+    struct DefaultSignals { // the SIGTERM row's handlers go with the test
+        ~DefaultSignals()
+        {
+            for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+                std::signal(signal, SIG_DFL);
+        }
+    } default_signals;
+#endif
     for (const auto &row : rows) {
         SCOPED_TRACE(row.what);
         if (!window) {
@@ -480,6 +489,45 @@ TEST_F(SweepWindow, AReplayOrAnOpenDuringTheSweepIsRefusedWithWords)
     EXPECT_TRUE(window->Link().IsOpen());
     EXPECT_FALSE(window->Captures().Replaying());
     EXPECT_EQ(PowerMirror(), "20");
+    // The refusal is said for a few seconds; the port's own status comes back.
+    EXPECT_TRUE(test::WaitUntil([&] { return window->StatusText().startsWith("串口:"); }, 3 * MainWindow::kLineHintMs))
+        << window->StatusText().toStdString();
+}
+
+// Power owed on the window's own port is going back at its open (at a rate
+// the reader is not on) when the search's 使用此读卡器 comes: the found port
+// and rate are used once the restore is over, and the power goes back at
+// the right rate.
+TEST(SweepOwedPower, AReaderFoundMeanwhileIsUsedOnceTheRestoreIsOver)
+{
+    test::TempDir dir;
+    test::MessageRecorder recorder;
+    test::ReaderSim sim{{"--baud", "19200", "--power", "12"}};
+    settings::PortSettings s;
+    s.port = sim.Path();
+    s.baud = "9600";
+    settings::SavePortSettings(settings::kIniPath, s, true);
+    settings::PowerRestoreDuty(settings::kPowerDutyPath).Record(sim.Path(), 0x20);
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(window.Link().IsOpen());
+    ASSERT_TRUE(window.Sweeps().Running()) << "the owed power going back";
+    Frame report{};
+    const std::string bytes = HexToBytes("FE F1 00 01 41 01 04 20 03 05 6F FF");
+    std::copy(bytes.begin(), bytes.end(), report.begin());
+    window.UseFoundReader(sim.Path(), 19200, report);
+    EXPECT_FALSE(window.StatusText().contains("功率扫描")) << window.StatusText().toStdString();
+    ASSERT_TRUE(test::WaitUntil([&] { return window.CurrentPortSettings().baud == "19200" && window.Link().IsOpen(); },
+                                10000));
+    ASSERT_TRUE(test::WaitUntil(
+        [&] { return !settings::PowerRestoreDuty(settings::kPowerDutyPath).Pending(sim.Path()); }, 10000))
+        << window.StatusText().toStdString();
+    test::PanelControls c(&window);
+    c.Mirror(Field::power)->clear();
+    c.queryButton->click();
+    ASSERT_TRUE(test::WaitUntil([&] { return !c.Mirror(Field::power)->text().isEmpty(); }));
+    EXPECT_EQ(c.Mirror(Field::power)->text(), "20");
+    window.close();
 }
 
 // The reader unplugged mid-sweep and plugged back (断线自动重连 on): the
