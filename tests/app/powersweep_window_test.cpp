@@ -51,6 +51,16 @@ namespace {
 
 constexpr int kMust = 1, kMustNot = 2; // the card list's tick columns
 
+// The reader's power byte, asked by the panel's query (its mirror shows it).
+QString AskedPower(MainWindow &window)
+{
+    test::PanelControls c(&window);
+    c.Mirror(Field::power)->clear();
+    c.queryButton->click();
+    test::WaitUntil([&] { return !c.Mirror(Field::power)->text().isEmpty(); });
+    return c.Mirror(Field::power)->text();
+}
+
 class SweepWindow : public testing::Test {
 protected:
     void SetUp() override
@@ -81,15 +91,7 @@ protected:
     QString Status() { return page().findChild<QLabel *>("sweepStatus")->text(); }
     bool WaitForEnd() { return test::WaitUntil([&] { return !window->Sweeps().Running(); }, 20000); }
 
-    // The reader's power byte, asked by the panel's query (its mirror shows it).
-    QString PowerMirror()
-    {
-        test::PanelControls c(window.get());
-        c.Mirror(Field::power)->clear();
-        c.queryButton->click();
-        test::WaitUntil([&] { return !c.Mirror(Field::power)->text().isEmpty(); });
-        return c.Mirror(Field::power)->text();
-    }
+    QString PowerMirror() { return AskedPower(*window); }
 
     test::TempDir dir;
     test::MessageRecorder recorder;
@@ -522,11 +524,7 @@ TEST(SweepOwedPower, AReaderFoundMeanwhileIsUsedOnceTheRestoreIsOver)
     ASSERT_TRUE(test::WaitUntil(
         [&] { return !settings::PowerRestoreDuty(settings::kPowerDutyPath).Pending(sim.Path()); }, 10000))
         << window.StatusText().toStdString();
-    test::PanelControls c(&window);
-    c.Mirror(Field::power)->clear();
-    c.queryButton->click();
-    ASSERT_TRUE(test::WaitUntil([&] { return !c.Mirror(Field::power)->text().isEmpty(); }));
-    EXPECT_EQ(c.Mirror(Field::power)->text(), "20");
+    EXPECT_EQ(AskedPower(window), "20");
     window.close();
 }
 
@@ -565,11 +563,7 @@ TEST(SweepUnplugged, ThePowerGoesBackWhenTheReaderIsPluggedBack)
     ASSERT_TRUE(test::WaitUntil(
         [&] { return !settings::PowerRestoreDuty(settings::kPowerDutyPath).Pending(link.toStdString()); }, 5000))
         << window.StatusText().toStdString();
-    test::PanelControls c(&window);
-    c.Mirror(Field::power)->clear();
-    c.queryButton->click();
-    ASSERT_TRUE(test::WaitUntil([&] { return !c.Mirror(Field::power)->text().isEmpty(); }));
-    EXPECT_EQ(c.Mirror(Field::power)->text(), "20");
+    EXPECT_EQ(AskedPower(window), "20");
     EXPECT_TRUE(recorder.messages.empty()) << recorder.Texts().join(' ').toStdString();
     window.close();
 }
