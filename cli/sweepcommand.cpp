@@ -123,6 +123,9 @@ void PrintAdvice(const SweepAdvice &advice, const SweepOptions &asked, std::ostr
             out << "highest level reading no must-not card: " << *advice.highest_quiet << "\n";
         else
             out << "every level swept reads a must-not card\n";
+        if (advice.crowded)
+            out << "level " << *advice.crowded << " read more cards than the table lists (" << SweepTable::kMaxCards
+                << "): one not listed may be a must-not card\n";
     }
     if (advice.band)
         out << "usable levels: " << advice.band->first << " to " << advice.band->second << "\n";
@@ -226,6 +229,7 @@ void PrintJson(const SweepTable &table, const SweepAdvice &advice, const SweepOp
                        {"min_rate", asked.min_rate},
                        {"lowest_reading", Level(advice.lowest_reading)},
                        {"highest_quiet", Level(advice.highest_quiet)},
+                       {"crowded", Level(advice.crowded)},
                        {"usable_from", Level(advice.band ? std::optional(advice.band->first) : std::nullopt)},
                        {"usable_to", Level(advice.band ? std::optional(advice.band->second) : std::nullopt)},
                        {"advised", Level(advice.level)},

@@ -345,6 +345,10 @@ void PowerSweepPage::ShowAdvice()
     if (advice_.has_must_not)
         words << (advice_.highest_quiet ? tr("不读到任何“不能读到”的卡的最高级别：%1。").arg(*advice_.highest_quiet)
                                         : tr("每个扫描的级别都读到了“不能读到”的卡。"));
+    if (advice_.crowded)
+        words << tr("级别 %1 读到的卡超过 %2 张，没有列出的卡里可能有“不能读到”的卡。")
+                     .arg(*advice_.crowded)
+                     .arg(SweepTable::kMaxCards);
     if (advice_.band)
         words << (advice_.band->first == advice_.band->second
                       ? tr("可用范围：只有 %1 级。").arg(advice_.band->first)

@@ -35,7 +35,7 @@ double SweepTable::Level::Rate(const std::string &card) const
 void SweepTable::Begin(int level)
 {
     std::erase_if(levels_, [level](const Level &l) { return l.level == level; });
-    levels_.push_back(Level{level, 0, {}});
+    levels_.push_back(Level{level, 0, {}, 0});
     counting_ = true;
 }
 
@@ -49,8 +49,10 @@ void SweepTable::Read(const std::string &card)
         ++it->second;
     else if (reads.size() < kMaxCards)
         reads.emplace(card, 1);
-    else
+    else {
+        ++levels_.back().unlisted;
         ++unlisted_;
+    }
 }
 
 void SweepTable::End(double seconds)
@@ -102,6 +104,12 @@ SweepAdvice Recommend(const SweepTable &table, const SweepCards &cards, double m
                                                [&](const std::string &card) { return level->reads.contains(card); });
             if (reads_one)
                 break;
+            // Cards past the table's bound are not known by name: any of
+            // them may be the car park's.
+            if (level->unlisted > 0) {
+                advice.crowded = level->level;
+                break;
+            }
             advice.highest_quiet = level->level;
         }
     }

@@ -46,11 +46,13 @@ public:
         int level = 0;
         double seconds = 0;                     // how long its reads were counted
         std::map<std::string, std::uint64_t> reads; // per card
+        std::uint64_t unlisted = 0; // reads of cards past the bound: any of them may be a must-not card
         double Rate(const std::string &card) const;
     };
 
     // Bounded: a sweep visits at most 32 levels, and per level at most
-    // kMaxCards cards are listed; further new cards are counted, unlisted.
+    // kMaxCards cards are listed; further new cards are counted, unlisted
+    // (a level with unlisted reads is never called free of must-not cards).
     static constexpr std::size_t kMaxCards = 1000;
 
     // Counting starts at `level` (a level swept again starts over).
@@ -82,6 +84,9 @@ struct SweepAdvice {
     // read one of them (none read at any level: the highest swept).
     std::optional<int> highest_quiet;
     bool has_must_not = false;
+    // The level that ended the quiet ones only by reading more cards than
+    // the table lists: one of those may be a must-not card.
+    std::optional<int> crowded;
     // From lowest_reading to highest_quiet (or the highest level swept,
     // without must-not cards); none when they cross.
     std::optional<std::pair<int, int>> band;

@@ -2014,6 +2014,10 @@ Set all anyway?</translation>
         <source>不给建议：卡号对吗？卡在位置上吗？</source>
         <translation>No advice: is its number right, is it in place?</translation>
     </message>
+    <message>
+        <source>级别 %1 读到的卡超过 %2 张，没有列出的卡里可能有“不能读到”的卡。</source>
+        <translation>Level %1 read more than %2 cards: one not listed may be a must-not-read card.</translation>
+    </message>
 </context>
 <context>
     <name>rovi::panel::ProtocolPage</name>

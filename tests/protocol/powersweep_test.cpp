@@ -164,6 +164,29 @@ TEST(SweepTable, CardsBeyondTheListAreCountedUnlisted)
     EXPECT_EQ(table.Levels()[0].Rate("0"), 1.0);
 }
 
+// A crowd past the table's bound may hide the car park's card: the level
+// where it came is not called free of must-not cards, and nothing above it
+// is advised.
+TEST(Recommend, ALevelWithCardsPastTheBoundMayHideAMustNotCard)
+{
+    SweepTable table;
+    for (const int level : {4, 10, 16}) {
+        table.Begin(level);
+        table.Read("A"); // the gate's card, at every level
+        if (level == 10)
+            for (std::size_t i = 0; i < SweepTable::kMaxCards + 1; ++i)
+                table.Read("noise " + std::to_string(i)); // the last one (the car park's?) unlisted
+        table.End(1.0);
+    }
+    const SweepAdvice advice = Recommend(table, {{"A"}, {"P"}}, 1.0);
+    EXPECT_EQ(table.Levels()[1].unlisted, 2u) << "A came first: 999 noise cards listed, two not";
+    EXPECT_EQ(advice.highest_quiet, 4);
+    EXPECT_EQ(advice.crowded, 10);
+    EXPECT_EQ(advice.level, 4);
+    // Without must-not cards named, the crowd changes nothing.
+    EXPECT_EQ(Recommend(table, {{"A"}, {}}, 1.0).band, std::make_pair(4, 16));
+}
+
 TEST(SweepCsv, OneRowALevelAndCardWithTheirRoles)
 {
     SweepTable table;
