@@ -33,10 +33,26 @@ std::string FacilityCardCell(const std::string &text)
 
 } // namespace
 
+std::string FormulaGuarded(std::string text)
+{
+    if (text.empty() || std::string_view("=+-@\t\r").find(text.front()) == std::string_view::npos)
+        return text;
+    // A signed number ("-4900", "+1.5") is a number, not a formula.
+    const std::string_view rest = std::string_view(text).substr(1);
+    const std::size_t point = rest.find('.');
+    const std::string_view whole = rest.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : rest.substr(point + 1);
+    const auto digits_or_none = [](std::string_view part) { return part.empty() || AllDigits(part); };
+    const bool number = (text.front() == '-' || text.front() == '+') && digits_or_none(whole) &&
+                        digits_or_none(fraction) && (!whole.empty() || !fraction.empty());
+    if (!number)
+        text.insert(0, 1, '\'');
+    return text;
+}
+
 std::string CsvCell(std::string text)
 {
-    if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos)
-        text.insert(0, 1, '\'');
+    text = FormulaGuarded(std::move(text));
     if (text.find_first_of(",\"\r\n") == std::string::npos)
         return text;
     std::string quoted = "\"";

@@ -54,8 +54,12 @@ std::string CardStateText(bool left);
 // "12 次读卡未列出": the reads of cards a full table could not list.
 std::string UnlistedText(std::uint64_t reads);
 
-// A CSV cell: quoted when it holds a separator, a quote or a line end;
-// an apostrophe first when a spreadsheet would read it as a formula.
+// A cell's text with an apostrophe first when a spreadsheet would read it
+// as a formula (it starts with =, +, -, @, a tab or a CR), unless it is a
+// signed number ("-4900"), which a spreadsheet reads as the number it is.
+std::string FormulaGuarded(std::string text);
+// A CSV cell: FormulaGuarded, and quoted when it holds a separator, a quote
+// or a line end.
 std::string CsvCell(std::string text);
 // A card's cell. A card a spreadsheet would open as a number and change:
 // digits (leading zeros dropped, long numbers rounded) or a number in

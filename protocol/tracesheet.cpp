@@ -66,12 +66,13 @@ std::string DroppedRowsText(std::uint64_t dropped)
 std::string TraceText(const std::vector<const TraceRow *> &rows, std::int64_t start_ms)
 {
     // A tab or line end inside a cell (a card's text cannot hold one) would
-    // shift the columns: a space instead.
+    // shift the columns: a space instead. Pasted into a spreadsheet, a cell
+    // that starts like a formula stays text, as in the CSV file.
     return Lines(rows, start_ms, '\t', "\n", [](std::string cell, bool) {
         for (char &c : cell)
             if (c == '\t' || c == '\n' || c == '\r')
                 c = ' ';
-        return cell;
+        return FormulaGuarded(std::move(cell));
     });
 }
 

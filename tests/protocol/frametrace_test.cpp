@@ -1,5 +1,6 @@
 // The protocol view's rows: what each frame is, which request a reply
 // answers and after how long, and what is wrong.
+#include "protocol/cardsheet.h"
 #include "protocol/frametrace.h"
 #include "protocol/hexstr.h"
 #include "protocol/tracesheet.h"
@@ -177,6 +178,26 @@ TEST(FrameTrace, RowsInWords)
     EXPECT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF");
     EXPECT_NE(csv.find("\r\n3,200,发送,单项设置,设置 id=5,FE F1 00 05 00 00 00 00 00 00 05 FF,,\r\n"), std::string::npos) << csv;
     EXPECT_NE(csv.find("\r\n已丢弃 7 行较早的记录,,,,,,,\r\n"), std::string::npos) << csv;
+}
+
+// Copied (复制, Ctrl+C) or exported, a card's text that starts like a
+// formula stays text in a spreadsheet; a time before the start stays a
+// number.
+TEST(FrameTrace, CopiedAndExportedCellsKeepFormulasOutAndNumbersIn)
+{
+    const FrameTrace trace = Play({{Step::Rx, std::string("=1+2\r\n"), 100}});
+    const std::vector<const TraceRow *> rows{&trace.Rows()[0]};
+    const std::string text = TraceText(rows, 5000);
+    EXPECT_NE(text.find("\n1\t-4900\t接收\t卡\t'=1+2\t"), std::string::npos) << text;
+    const std::string csv = TraceCsv(rows, 5000, 0);
+    EXPECT_NE(csv.find("\r\n1,-4900,接收,卡,'=1+2,"), std::string::npos) << csv;
+    const struct {
+        const char *cell;
+        const char *guarded;
+    } cells[] = {{"-4900", "-4900"}, {"+1.5", "+1.5"}, {"-1+2", "'-1+2"}, {"-", "'-"}, {"@SUM(A1)", "'@SUM(A1)"},
+                 {"=A1", "'=A1"},    {"12", "12"},     {"-.5", "-.5"},    {"-1.", "-1."}, {"", ""}};
+    for (const auto &c : cells)
+        EXPECT_EQ(FormulaGuarded(c.cell), c.guarded) << c.cell;
 }
 
 // A replay's rows count their times from its start, 清空 or not; what waited
