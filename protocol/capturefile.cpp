@@ -179,7 +179,7 @@ std::optional<CaptureEntry> EntryOf(const Members &m)
     const auto ms = m.Integer("ms");
     const std::string *dir = m.String("dir");
     const std::string *hex = m.String("hex");
-    if (!ms || *ms < 0 || !dir || !hex || (*dir != "tx" && *dir != "rx"))
+    if (!ms || *ms < 0 || *ms > kMaxCaptureMs || !dir || !hex || (*dir != "tx" && *dir != "rx"))
         return std::nullopt;
     auto bytes = BytesOfHex(*hex);
     if (!bytes || bytes->empty())

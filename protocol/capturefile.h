@@ -47,6 +47,11 @@ inline std::string CaptureLine(const CaptureEntry &entry)
 // The first line: the format and the capture's start (local time, as the record files write it).
 std::string CaptureHeader(std::string_view started);
 
+// A chunk's time is at most a year after the capture's start: a larger
+// "ms" is no chunk's (it would overflow the replay's clock, or play in
+// centuries).
+inline constexpr std::int64_t kMaxCaptureMs = 366LL * 24 * 60 * 60 * 1000;
+
 // One line (without its line end) as a chunk; nothing for the header, an
 // empty line or anything that is no chunk's line.
 std::optional<CaptureEntry> ParseCaptureLine(std::string_view line);

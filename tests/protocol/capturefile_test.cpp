@@ -46,6 +46,9 @@ TEST(CaptureFile, WhatAReaderTakesAndWhatItSkips)
         {R"({"ms":-5,"dir":"rx","hex":"01"})", false},
         {R"({"ms":"5","dir":"rx","hex":"01"})", false},
         {R"({"ms":99999999999999999999,"dir":"rx","hex":"01"})", false},             // no 64-bit number
+        {R"({"ms":9300000000000,"dir":"rx","hex":"01"})", false},                    // 295 years on
+        {R"({"ms":31622400000,"dir":"rx","hex":"01"})", true},                       // a year on: the last taken
+        {R"({"ms":31622400001,"dir":"rx","hex":"01"})", false},
         {R"({"ms":5,"dir":"rx","hex":"01"})" "x", false},
         {R"({"ms":5,"dir":"rx","hex":"01)", false},                                  // cut short
         {R"({"ms":5,"dir":"rx","hex":"01","ms":6})", true},                          // the first of two
