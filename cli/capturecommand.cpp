@@ -105,6 +105,9 @@ int RunFramesOfCapture(const Invocation &inv, std::ostream &out, std::ostream &e
     case CaptureFileRead::Error::TooLarge:
         err << "rovi-cli: " << inv.replay << " is larger than a capture can be" << std::endl;
         return kExitFailure;
+    case CaptureFileRead::Error::NotAFile:
+        err << "rovi-cli: " << inv.replay << " is no capture file (a pipe, a device or a folder)" << std::endl;
+        return kExitFailure;
     case CaptureFileRead::Error::None: break;
     }
     const CaptureContents &capture = read.contents;

@@ -2,7 +2,6 @@
 
 #include "readpiece.h"
 
-#include <QFile>
 #include <QTimer>
 
 #include <algorithm>
@@ -18,20 +17,17 @@ CaptureReplay::CaptureReplay(QObject *parent) : QObject(parent), timer_(new QTim
 
 CaptureFileRead ReadCaptureFile(const QString &path)
 {
+    // The one reader every replayer shares (a wide path on Windows).
+    CaptureRead plain = ReadCapture(std::filesystem::path(path.toStdU16String()));
     CaptureFileRead read;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        read.error = CaptureFileRead::Error::CannotOpen;
-        read.detail = file.errorString();
-        return read;
+    read.detail = QString::fromStdString(plain.detail);
+    read.contents = std::move(plain.contents);
+    switch (plain.error) {
+    case CaptureRead::Error::None: break;
+    case CaptureRead::Error::CannotOpen: read.error = CaptureFileRead::Error::CannotOpen; break;
+    case CaptureRead::Error::NotAFile: read.error = CaptureFileRead::Error::NotAFile; break;
+    case CaptureRead::Error::TooLarge: read.error = CaptureFileRead::Error::TooLarge; break;
     }
-    constexpr auto kMax = static_cast<qint64>(kMaxCaptureFileBytes);
-    if (file.size() > kMax) {
-        read.error = CaptureFileRead::Error::TooLarge;
-        return read;
-    }
-    const QByteArray text = file.read(kMax + 1);
-    read.contents = ParseCapture(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
     return read;
 }
 
@@ -40,6 +36,7 @@ bool CaptureReplay::Load(const QString &path, QString *why)
     CaptureFileRead read = ReadCaptureFile(path);
     switch (read.error) {
     case CaptureFileRead::Error::CannotOpen: *why = tr("无法打开 %1：%2").arg(path, read.detail); return false;
+    case CaptureFileRead::Error::NotAFile: *why = tr("%1 %2，不是本程序记录的会话").arg(path, read.detail); return false;
     case CaptureFileRead::Error::TooLarge:
         *why = tr("%1 太大（%2 MB 以上），不是本程序记录的会话").arg(path).arg(static_cast<qulonglong>(kMaxCaptureFileBytes / (1024 * 1024)));
         return false;

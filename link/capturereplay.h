@@ -32,7 +32,7 @@ namespace rovi {
 // system's words for an open that failed; a file larger than a capture can
 // be is not read).
 struct CaptureFileRead {
-    enum class Error { None, CannotOpen, TooLarge } error = Error::None;
+    enum class Error { None, CannotOpen, NotAFile, TooLarge } error = Error::None;
     QString detail;
     CaptureContents contents;
 };

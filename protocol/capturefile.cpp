@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 namespace rovi {
@@ -303,6 +304,50 @@ std::vector<bool> ReceivedChunkEnds(const std::vector<CaptureEntry> &entries)
     if (last)
         ends[*last] = true;
     return ends;
+}
+
+CaptureRead ReadCapture(const std::filesystem::path &path)
+{
+    CaptureRead read;
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        // Never opened: a FIFO would wait for a writer, a device never end.
+        read.error = CaptureRead::Error::NotAFile;
+        switch (status.type()) {
+        case std::filesystem::file_type::fifo: read.detail = Translated("CaptureFile", "是管道(FIFO)"); break;
+        case std::filesystem::file_type::character:
+        case std::filesystem::file_type::block: read.detail = Translated("CaptureFile", "是设备"); break;
+        case std::filesystem::file_type::directory: read.detail = Translated("CaptureFile", "是目录"); break;
+        default: read.detail = Translated("CaptureFile", "不是普通文件"); break;
+        }
+        return read;
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        read.error = CaptureRead::Error::CannotOpen;
+        read.detail = std::filesystem::exists(path, error) ? Translated("CaptureFile", "无法读取")
+                                                           : Translated("CaptureFile", "文件不存在");
+        return read;
+    }
+    // Piece by piece, never past the bound: a file that grows while read,
+    // or claims a size it does not have, is still bounded.
+    std::string text;
+    std::vector<char> piece(64 * 1024);
+    while (file.read(piece.data(), static_cast<std::streamsize>(piece.size())) || file.gcount() > 0) {
+        text.append(piece.data(), static_cast<std::size_t>(file.gcount()));
+        if (text.size() > kMaxCaptureFileBytes) {
+            read.error = CaptureRead::Error::TooLarge;
+            return read;
+        }
+    }
+    if (file.bad()) {
+        read.error = CaptureRead::Error::CannotOpen;
+        read.detail = Translated("CaptureFile", "无法读取");
+        return read;
+    }
+    read.contents = ParseCapture(text);
+    return read;
 }
 
 } // namespace rovi

@@ -24,6 +24,7 @@
 #include "base/appendfile.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,6 +70,18 @@ struct CaptureContents {
     std::string started; // the header's "started" (local time, as written), if any
 };
 CaptureContents ParseCapture(std::string_view text);
+
+// A capture file read whole, by every replayer (the window, rovi-cli,
+// reader-sim): refused without reading it when it is no regular file (a
+// FIFO, a device such as /dev/zero, a directory), or larger than
+// kMaxCaptureFileBytes (checked on what is read, not only on the size the
+// file claims).
+struct CaptureRead {
+    enum class Error { None, CannotOpen, NotAFile, TooLarge } error = Error::None;
+    std::string detail; // why it cannot be opened, or what it is instead ("是管道(FIFO)")
+    CaptureContents contents;
+};
+CaptureRead ReadCapture(const std::filesystem::path &path);
 
 // Which received entries end their chunk: the next received entry came
 // kChunkSilenceMs or more later (or none came), or would have made the

@@ -46,6 +46,30 @@
         <source>写入失败（磁盘已满？）</source>
         <translation>writing failed (disk full?)</translation>
     </message>
+    <message>
+        <source>是管道(FIFO)</source>
+        <translation>is a pipe (FIFO)</translation>
+    </message>
+    <message>
+        <source>是设备</source>
+        <translation>is a device</translation>
+    </message>
+    <message>
+        <source>是目录</source>
+        <translation>is a folder</translation>
+    </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>is not a regular file</translation>
+    </message>
+    <message>
+        <source>无法读取</source>
+        <translation>cannot be read</translation>
+    </message>
+    <message>
+        <source>文件不存在</source>
+        <translation>does not exist</translation>
+    </message>
 </context>
 <context>
     <name>CardSheet</name>
@@ -935,6 +959,10 @@ The port does not exist or is in use</translation>
     <message>
         <source>%1 里没有记录的数据</source>
         <translation>%1 holds no captured data</translation>
+    </message>
+    <message>
+        <source>%1 %2，不是本程序记录的会话</source>
+        <translation>%1 %2: not a session this program recorded</translation>
     </message>
 </context>
 <context>

@@ -955,3 +955,24 @@ TEST(CliMonitor, FramesOfALiveLine)
     EXPECT_EQ(rows[0]["ms"].toInteger(), 0);
     EXPECT_GT(rows[2]["ms"].toInteger(), rows[1]["ms"].toInteger());
 }
+
+// A stranger's "capture" that is no file ends at once with words, in
+// rovi-cli and in the simulator: a FIFO nobody writes to, /dev/zero, a
+// folder.
+TEST(CliMonitor, AReplayOfWhatIsNoFileEndsAtOnceAndSaysSo)
+{
+    TempDir dir;
+    const std::string fifo = (dir.Path() / "capture.jsonl").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string &path : {fifo, std::string("/dev/zero"), dir.Path().string()}) {
+        SCOPED_TRACE(path);
+        const Result r = Cli({"monitor", "--frames", "--replay", QString::fromStdString(path)});
+        EXPECT_EQ(r.code, 1) << r.err;
+        EXPECT_NE(r.err.find("is no capture file"), std::string::npos) << r.err;
+        QProcess sim;
+        sim.start(QStringLiteral(READER_SIM_PATH), {"--replay", QString::fromStdString(path)});
+        ASSERT_TRUE(sim.waitForFinished(10000)) << "reader-sim still reading";
+        EXPECT_NE(sim.exitCode(), 0);
+        EXPECT_NE(sim.readAllStandardError().indexOf("is no capture file"), -1);
+    }
+}

@@ -8,8 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 using namespace rovi;
 using rovi::test::ReadAll;
@@ -135,3 +141,45 @@ TEST_P(CaptureTargets, AreRefusedWithoutWritingElsewhere)
 INSTANTIATE_TEST_SUITE_P(Targets, CaptureTargets, testing::ValuesIn(rovi::test::NotPlainFiles()),
                          [](const auto &info) { return std::string(info.param.name); });
 #endif
+
+// Every replayer reads a capture through this one reader: what is no
+// regular file is refused without being opened (a FIFO would wait for a
+// writer, /dev/zero never end), and nothing past the bound is read.
+TEST(CaptureRead, StrangersFilesAreRefusedOrReadAsTheyAre)
+{
+    test::TempDir dir;
+    const auto at = [&](const char *name) { return dir.Path() / name; };
+    std::ofstream(at("empty.jsonl")).close();
+    std::ofstream(at("header.jsonl")) << R"({"capture":"rovi","version":1,"started":"2026-12-13 10:00:00.000"})" << "\n";
+    std::ofstream(at("one.jsonl")) << R"({"ms":5,"dir":"rx","hex":"30"})" << "\n";
+    std::ofstream(at("huge.jsonl")).close();
+    std::filesystem::resize_file(at("huge.jsonl"), kMaxCaptureFileBytes + 1); // sparse: nothing written
+    std::filesystem::create_directory(at("folder"));
+    using E = CaptureRead::Error;
+    struct Row {
+        std::filesystem::path path;
+        E error;
+        std::size_t entries;
+        const char *detail;
+    };
+    std::vector<Row> rows{
+        {at("one.jsonl"), E::None, 1, ""},
+        {at("empty.jsonl"), E::None, 0, ""},
+        {at("header.jsonl"), E::None, 0, ""},
+        {at("huge.jsonl"), E::TooLarge, 0, ""},
+        {at("folder"), E::NotAFile, 0, "是目录"},
+        {at("missing.jsonl"), E::CannotOpen, 0, "文件不存在"},
+    };
+#ifndef _WIN32
+    ASSERT_EQ(::mkfifo(at("fifo").c_str(), 0600), 0);
+    rows.push_back({at("fifo"), E::NotAFile, 0, "是管道(FIFO)"});
+    rows.push_back({"/dev/zero", E::NotAFile, 0, "是设备"});
+#endif
+    for (const Row &row : rows) {
+        const CaptureRead read = ReadCapture(row.path);
+        EXPECT_EQ(read.error, row.error) << row.path;
+        EXPECT_EQ(read.contents.entries.size(), row.entries) << row.path;
+        EXPECT_EQ(read.detail, row.detail) << row.path;
+    }
+    EXPECT_TRUE(ReadCapture(at("header.jsonl")).contents.has_header);
+}

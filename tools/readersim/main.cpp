@@ -283,19 +283,20 @@ public:
     {
         if (options_.replay.empty())
             return true;
-        std::error_code size_error;
-        const auto size = std::filesystem::file_size(options_.replay, size_error);
-        if (!size_error && size > kMaxCaptureFileBytes) {
+        CaptureRead read = ReadCapture(options_.replay);
+        switch (read.error) {
+        case CaptureRead::Error::None: break;
+        case CaptureRead::Error::CannotOpen:
+            std::fprintf(stderr, "reader-sim: cannot read %s\n", options_.replay.c_str());
+            return false;
+        case CaptureRead::Error::NotAFile:
+            std::fprintf(stderr, "reader-sim: %s is no capture file (a pipe, a device or a folder)\n", options_.replay.c_str());
+            return false;
+        case CaptureRead::Error::TooLarge:
             std::fprintf(stderr, "reader-sim: %s is larger than a capture can be\n", options_.replay.c_str());
             return false;
         }
-        std::ifstream file(options_.replay, std::ios::binary);
-        std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        CaptureContents capture = ParseCapture(text);
-        if (!file.good() && !file.eof()) {
-            std::fprintf(stderr, "reader-sim: cannot read %s\n", options_.replay.c_str());
-            return false;
-        }
+        CaptureContents &capture = read.contents;
         if (capture.entries.empty()) {
             std::fprintf(stderr, "reader-sim: %s holds no captured chunk\n", options_.replay.c_str());
             return false;
