@@ -121,6 +121,8 @@ void PrintAdvice(const SweepAdvice &advice, const SweepOptions &asked, std::ostr
     if (advice.has_must_not) {
         if (advice.highest_quiet)
             out << "highest level reading no must-not card: " << *advice.highest_quiet << "\n";
+        else if (advice.crowded)
+            out << "no level swept is known to read no must-not card\n";
         else
             out << "every level swept reads a must-not card\n";
         if (advice.crowded)
@@ -138,7 +140,8 @@ void PrintAdvice(const SweepAdvice &advice, const SweepOptions &asked, std::ostr
                           : "margin: none, no level of the band has a reading level below it")
         << "\n";
     if (advice.NoMarginAbove())
-        out << "margin above: none, the level swept above it reads a must-not card\n";
+        out << (advice.crowded ? "margin above: none, the level swept above it may read a must-not card\n"
+                               : "margin above: none, the level swept above it reads a must-not card\n");
     out << std::flush;
 }
 

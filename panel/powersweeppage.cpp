@@ -344,6 +344,7 @@ void PowerSweepPage::ShowAdvice()
         words << tr("没有一个级别能使%1每秒至少读到 %2 次。").arg(who).arg(MinRate(), 0, 'f', 1);
     if (advice_.has_must_not)
         words << (advice_.highest_quiet ? tr("不读到任何“不能读到”的卡的最高级别：%1。").arg(*advice_.highest_quiet)
+                  : advice_.crowded     ? tr("没有哪个扫描的级别能确定不读到“不能读到”的卡。")
                                         : tr("每个扫描的级别都读到了“不能读到”的卡。"));
     if (advice_.crowded)
         words << tr("级别 %1 读到的卡超过 %2 张，没有列出的卡里可能有“不能读到”的卡。")
@@ -363,7 +364,8 @@ void PowerSweepPage::ShowAdvice()
                      .arg(*advice_.level)
                      .arg(who);
     if (advice_.NoMarginAbove())
-        words << tr("它也是不读到“不能读到”的卡的最高级别：再高一个扫描级别就会读到。");
+        words << (advice_.crowded ? tr("它也是能确定不读到“不能读到”的卡的最高级别：再高一个扫描级别可能会读到。")
+                                  : tr("它也是不读到“不能读到”的卡的最高级别：再高一个扫描级别就会读到。"));
     advice_label_->setText(words.join(QLatin1Char(' ')));
 }
 

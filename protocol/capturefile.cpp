@@ -7,9 +7,18 @@
 
 #include <cstdint>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace rovi {
 
@@ -306,46 +315,89 @@ std::vector<bool> ReceivedChunkEnds(const std::vector<CaptureEntry> &entries)
     return ends;
 }
 
+namespace {
+
+std::string KindWords(std::filesystem::file_type type)
+{
+    switch (type) {
+    case std::filesystem::file_type::fifo: return Translated("CaptureFile", "是管道(FIFO)");
+    case std::filesystem::file_type::character:
+    case std::filesystem::file_type::block: return Translated("CaptureFile", "是设备");
+    case std::filesystem::file_type::directory: return Translated("CaptureFile", "是目录");
+    default: return Translated("CaptureFile", "不是普通文件");
+    }
+}
+
+} // namespace
+
 CaptureRead ReadCapture(const std::filesystem::path &path)
 {
     CaptureRead read;
+    const auto fail = [&read](CaptureRead::Error error, std::string detail) {
+        read.error = error;
+        read.detail = std::move(detail);
+        return read;
+    };
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-        // Never opened: a FIFO would wait for a writer, a device never end.
-        read.error = CaptureRead::Error::NotAFile;
-        switch (status.type()) {
-        case std::filesystem::file_type::fifo: read.detail = Translated("CaptureFile", "是管道(FIFO)"); break;
-        case std::filesystem::file_type::character:
-        case std::filesystem::file_type::block: read.detail = Translated("CaptureFile", "是设备"); break;
-        case std::filesystem::file_type::directory: read.detail = Translated("CaptureFile", "是目录"); break;
-        default: read.detail = Translated("CaptureFile", "不是普通文件"); break;
-        }
-        return read;
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        read.error = CaptureRead::Error::CannotOpen;
-        read.detail = std::filesystem::exists(path, error) ? Translated("CaptureFile", "无法读取")
-                                                           : Translated("CaptureFile", "文件不存在");
-        return read;
-    }
-    // Piece by piece, never past the bound: a file that grows while read,
-    // or claims a size it does not have, is still bounded.
+    if (status.type() == std::filesystem::file_type::not_found)
+        return fail(CaptureRead::Error::CannotOpen, Translated("CaptureFile", "文件不存在"));
+    if (error) // a folder on the way that may not be searched, a loop of links
+        return fail(CaptureRead::Error::CannotOpen, error.message());
+    if (!std::filesystem::is_regular_file(status)) // never opened: a FIFO would wait, a device never end
+        return fail(CaptureRead::Error::NotAFile, KindWords(status.type()));
     std::string text;
+#ifndef _WIN32
+    // Opened without waiting and looked at again: whatever was put in the
+    // file's place since is refused, not read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(CaptureRead::Error::CannotOpen, std::strerror(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(CaptureRead::Error::NotAFile, Translated("CaptureFile", "不是普通文件"));
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > kMaxCaptureFileBytes) {
+        ::close(fd);
+        return fail(CaptureRead::Error::TooLarge, {});
+    }
+    // Never past the bound, whatever size the file claims or grows to.
+    char piece[64 * 1024];
+    for (;;) {
+        const std::size_t room = kMaxCaptureFileBytes + 1 - text.size();
+        const ssize_t got = ::read(fd, piece, std::min(sizeof piece, room));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            const std::string why = std::strerror(errno);
+            ::close(fd);
+            return fail(CaptureRead::Error::CannotOpen, why);
+        }
+        if (got == 0)
+            break;
+        text.append(piece, static_cast<std::size_t>(got));
+        if (text.size() > kMaxCaptureFileBytes) {
+            ::close(fd);
+            return fail(CaptureRead::Error::TooLarge, {});
+        }
+    }
+    ::close(fd);
+#else
+    if (const auto size = std::filesystem::file_size(path, error); !error && size > kMaxCaptureFileBytes)
+        return fail(CaptureRead::Error::TooLarge, {});
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return fail(CaptureRead::Error::CannotOpen, Translated("CaptureFile", "无法读取"));
     std::vector<char> piece(64 * 1024);
     while (file.read(piece.data(), static_cast<std::streamsize>(piece.size())) || file.gcount() > 0) {
         text.append(piece.data(), static_cast<std::size_t>(file.gcount()));
-        if (text.size() > kMaxCaptureFileBytes) {
-            read.error = CaptureRead::Error::TooLarge;
-            return read;
-        }
+        if (text.size() > kMaxCaptureFileBytes)
+            return fail(CaptureRead::Error::TooLarge, {});
     }
-    if (file.bad()) {
-        read.error = CaptureRead::Error::CannotOpen;
-        read.detail = Translated("CaptureFile", "无法读取");
-        return read;
-    }
+    if (file.bad())
+        return fail(CaptureRead::Error::CannotOpen, Translated("CaptureFile", "无法读取"));
+#endif
     read.contents = ParseCapture(text);
     return read;
 }

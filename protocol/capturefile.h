@@ -73,12 +73,12 @@ CaptureContents ParseCapture(std::string_view text);
 
 // A capture file read whole, by every replayer (the window, rovi-cli,
 // reader-sim): refused without reading it when it is no regular file (a
-// FIFO, a device such as /dev/zero, a directory), or larger than
-// kMaxCaptureFileBytes (checked on what is read, not only on the size the
-// file claims).
+// FIFO, a device such as /dev/zero, a directory) or says it is larger than
+// kMaxCaptureFileBytes, and never read past that bound (a file that grows
+// while read).
 struct CaptureRead {
     enum class Error { None, CannotOpen, NotAFile, TooLarge } error = Error::None;
-    std::string detail; // why it cannot be opened, or what it is instead ("是管道(FIFO)")
+    std::string detail; // why it cannot be opened (the system's words), or what it is instead ("是管道(FIFO)")
     CaptureContents contents;
 };
 CaptureRead ReadCapture(const std::filesystem::path &path);

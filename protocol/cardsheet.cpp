@@ -69,7 +69,10 @@ std::string CardCell(const std::string &card)
     const std::size_t e = card.find_first_of("Ee");
     const bool number = AllDigits(card) || (e != std::string::npos && AllDigits(std::string_view(card).substr(0, e)) &&
                                             AllDigits(std::string_view(card).substr(e + 1)));
-    return number ? "=\"" + card + "\"" : CsvCell(card);
+    // A signed number ("-0012345") is left unguarded by CsvCell, and would
+    // lose its zeros: its text, as a formula, too.
+    const bool signed_number = !card.empty() && (card.front() == '-' || card.front() == '+') && FormulaGuarded(card) == card;
+    return number || signed_number ? "=\"" + card + "\"" : CsvCell(card);
 }
 
 std::string CardColumnTitle(CardColumn column)

@@ -64,8 +64,8 @@ std::string CsvCell(std::string text);
 // A card's cell. A card a spreadsheet would open as a number and change:
 // digits (leading zeros dropped, long numbers rounded) or a number in
 // exponent form (hex such as 1E240) is written as a formula that yields the
-// text itself, which only digits and one E can be, so no other text ever
-// becomes a formula; any other card as CsvCell.
+// text itself, which only digits, one E and a leading sign can be, so no
+// other text ever becomes a formula; any other card as CsvCell.
 std::string CardCell(const std::string &card);
 
 // A mean interval in seconds with two decimals ("1.25"); "" before a

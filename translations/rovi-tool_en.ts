@@ -2046,6 +2046,14 @@ Set all anyway?</translation>
         <source>级别 %1 读到的卡超过 %2 张，没有列出的卡里可能有“不能读到”的卡。</source>
         <translation>Level %1 read more than %2 cards: one not listed may be a must-not-read card.</translation>
     </message>
+    <message>
+        <source>没有哪个扫描的级别能确定不读到“不能读到”的卡。</source>
+        <translation>No level swept is known to read no must-not-read card.</translation>
+    </message>
+    <message>
+        <source>它也是能确定不读到“不能读到”的卡的最高级别：再高一个扫描级别可能会读到。</source>
+        <translation>It is also the highest level known to read no must-not card: the level swept above it may read one.</translation>
+    </message>
 </context>
 <context>
     <name>rovi::panel::ProtocolPage</name>

@@ -57,7 +57,8 @@ QString AskedPower(MainWindow &window)
     test::PanelControls c(&window);
     c.Mirror(Field::power)->clear();
     c.queryButton->click();
-    test::WaitUntil([&] { return !c.Mirror(Field::power)->text().isEmpty(); });
+    if (!test::WaitUntil([&] { return !c.Mirror(Field::power)->text().isEmpty(); }))
+        ADD_FAILURE() << "no report came for the power";
     return c.Mirror(Field::power)->text();
 }
 

@@ -335,7 +335,8 @@ TEST(CardsCsv, ACellASpreadsheetWouldTurnIntoANumberKeepsItsForm)
     } rows[] = {
         {"00012345", "=\"00012345\""}, {"1E240", "=\"1E240\""}, {"1e5", "=\"1e5\""}, {"00BC614E", "00BC614E"},
         {"12E", "12E"},                {"E12", "E12"},          {"1E2E3", "1E2E3"}, {"=1E2", "'=1E2"},
-        {"", ""},
+        {"", ""},                      {"-0012345", "=\"-0012345\""}, {"+12345678901234567890", "=\"+12345678901234567890\""},
+        {"-1+2", "'-1+2"},
     };
     for (const auto &row : rows)
         EXPECT_EQ(CardCell(row.card), row.cell) << row.card;

@@ -185,6 +185,16 @@ TEST(Recommend, ALevelWithCardsPastTheBoundMayHideAMustNotCard)
     EXPECT_EQ(advice.level, 4);
     // Without must-not cards named, the crowd changes nothing.
     EXPECT_EQ(Recommend(table, {{"A"}, {}}, 1.0).band, std::make_pair(4, 16));
+    // The lowest level crowded: no level is known free of them.
+    SweepTable lowest;
+    lowest.Begin(4);
+    for (std::size_t i = 0; i < SweepTable::kMaxCards + 1; ++i)
+        lowest.Read("noise " + std::to_string(i));
+    lowest.End(1.0);
+    const SweepAdvice none = Recommend(lowest, {{}, {"P"}}, 1.0);
+    EXPECT_FALSE(none.highest_quiet);
+    EXPECT_EQ(none.crowded, 4);
+    EXPECT_FALSE(none.level);
 }
 
 TEST(SweepCsv, OneRowALevelAndCardWithTheirRoles)
