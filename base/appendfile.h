@@ -7,6 +7,7 @@
 // with words that say so, and nothing is written anywhere.
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,5 +51,10 @@ private:
 // save): nothing when it does not exist or is a regular file with one
 // name; otherwise the reason (a link, a FIFO, a device, a directory …).
 std::optional<std::string> WhyNotAPlainFileTarget(const std::string &path);
+
+// What a path that is no regular file is, in words ("是管道(FIFO)", "是目录"
+// …; "不是普通文件" for a kind without words of its own); "" for a
+// regular file. Shared by whatever refuses such a path: a save, a capture read.
+std::string FileKindWords(std::filesystem::file_type type);
 
 } // namespace rovi

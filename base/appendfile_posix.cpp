@@ -2,6 +2,7 @@
 #include "texts.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -12,21 +13,21 @@ namespace rovi {
 
 namespace {
 
-// What a file that is not a plain one is, in words.
+// What a file that is not a plain one is, in words; a second name for a
+// file is refused too (writing it would change the other).
 std::string KindOf(const struct stat &st)
 {
-    if (S_ISLNK(st.st_mode))
-        return Translated("AppendFile", "是符号链接");
-    if (S_ISFIFO(st.st_mode))
-        return Translated("AppendFile", "是管道(FIFO)");
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
-        return Translated("AppendFile", "是设备");
-    if (S_ISDIR(st.st_mode))
-        return Translated("AppendFile", "是目录");
-    if (S_ISSOCK(st.st_mode))
-        return Translated("AppendFile", "是套接字");
-    if (!S_ISREG(st.st_mode))
-        return Translated("AppendFile", "不是普通文件");
+    using T = std::filesystem::file_type;
+    const T type = S_ISLNK(st.st_mode)    ? T::symlink
+                   : S_ISFIFO(st.st_mode) ? T::fifo
+                   : S_ISCHR(st.st_mode)  ? T::character
+                   : S_ISBLK(st.st_mode)  ? T::block
+                   : S_ISDIR(st.st_mode)  ? T::directory
+                   : S_ISSOCK(st.st_mode) ? T::socket
+                   : S_ISREG(st.st_mode)  ? T::regular
+                                          : T::unknown;
+    if (type != T::regular)
+        return FileKindWords(type);
     if (st.st_nlink != 1)
         return Translated("AppendFile", "是另一个文件的硬链接");
     return {};

@@ -19,15 +19,15 @@ namespace rovi::panel {
 std::optional<std::uint8_t> ParamPanel::SerialFormatByte() const
 {
     const int index = serialFormat_->currentIndex();
-    return index < 0 ? std::nullopt : std::optional<std::uint8_t>(static_cast<std::uint8_t>(1 + index));
+    return index < 0 ? std::nullopt : std::optional<std::uint8_t>(EncodeSerialFmt(index));
 }
 
 std::optional<std::uint8_t> ParamPanel::WiegandByte() const
 {
     if (wiegand_.FixedChosen())
-        return 0x01;
+        return EncodeWiegand(DipSwitchControl{});
     if (wiegand_.ListedChosen() && wiegand_.ListIndex() >= 0)
-        return static_cast<std::uint8_t>(0x41 + wiegand_.ListIndex());
+        return EncodeWiegand(WiegandOutput{wiegand_.ListIndex()});
     return std::nullopt;
 }
 

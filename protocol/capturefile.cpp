@@ -315,21 +315,6 @@ std::vector<bool> ReceivedChunkEnds(const std::vector<CaptureEntry> &entries)
     return ends;
 }
 
-namespace {
-
-std::string KindWords(std::filesystem::file_type type)
-{
-    switch (type) {
-    case std::filesystem::file_type::fifo: return Translated("CaptureFile", "是管道(FIFO)");
-    case std::filesystem::file_type::character:
-    case std::filesystem::file_type::block: return Translated("CaptureFile", "是设备");
-    case std::filesystem::file_type::directory: return Translated("CaptureFile", "是目录");
-    default: return Translated("CaptureFile", "不是普通文件");
-    }
-}
-
-} // namespace
-
 CaptureRead ReadCapture(const std::filesystem::path &path)
 {
     CaptureRead read;
@@ -345,7 +330,7 @@ CaptureRead ReadCapture(const std::filesystem::path &path)
     if (error) // a folder on the way that may not be searched, a loop of links
         return fail(CaptureRead::Error::CannotOpen, error.message());
     if (!std::filesystem::is_regular_file(status)) // never opened: a FIFO would wait, a device never end
-        return fail(CaptureRead::Error::NotAFile, KindWords(status.type()));
+        return fail(CaptureRead::Error::NotAFile, FileKindWords(status.type()));
     std::string text;
 #ifndef _WIN32
     // Opened without waiting and looked at again: whatever was put in the
@@ -356,7 +341,7 @@ CaptureRead ReadCapture(const std::filesystem::path &path)
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return fail(CaptureRead::Error::NotAFile, Translated("CaptureFile", "不是普通文件"));
+        return fail(CaptureRead::Error::NotAFile, FileKindWords(std::filesystem::file_type::unknown));
     }
     if (static_cast<std::uint64_t>(st.st_size) > kMaxCaptureFileBytes) {
         ::close(fd);

@@ -1,6 +1,7 @@
 #include "cardnumber.h"
 
 #include "cardread.h"
+#include "frame.h"
 #include "hexstr.h"
 
 #include "base/convert.h"
@@ -79,9 +80,11 @@ CardDecoded DecodeCardRecord(std::string_view record, CardTextFormat format)
 
 CardTextFormat CardTextFormatOf(std::optional<std::uint8_t> serial_format)
 {
-    if (serial_format == 2)
+    // The choices' order: 标准格式, 16进制卡号, 10进制卡号.
+    const std::optional<int> index = serial_format ? DecodeSerialFmt(*serial_format) : std::nullopt;
+    if (index == 1)
         return CardTextFormat::Hex;
-    if (serial_format == 3)
+    if (index == 2)
         return CardTextFormat::Decimal;
     return CardTextFormat::Unknown;
 }
@@ -101,17 +104,16 @@ std::string CardName(std::string_view record, CardTextFormat format)
 
 WiegandOut WiegandOutOf(std::optional<std::uint8_t> wiegand)
 {
+    // The list's order: 韦根26, 韦根34, 韦根36, 韦根44, 韦根禁止.
+    constexpr WiegandOut kListed[kWiegandChoices] = {WiegandOut::W26, WiegandOut::W34, WiegandOut::W36, WiegandOut::W44,
+                                                     WiegandOut::Off};
     if (!wiegand)
         return WiegandOut::Unknown;
-    switch (*wiegand) {
-    case 0x01: return WiegandOut::DipSwitch;
-    case 0x41: return WiegandOut::W26;
-    case 0x42: return WiegandOut::W34;
-    case 0x43: return WiegandOut::W36;
-    case 0x44: return WiegandOut::W44;
-    case 0x45: return WiegandOut::Off;
-    default: return WiegandOut::Unknown;
-    }
+    if (*wiegand == kDipSwitchCode)
+        return WiegandOut::DipSwitch;
+    if (*wiegand >= kWiegandBase && *wiegand < kWiegandBase + kWiegandChoices)
+        return kListed[*wiegand - kWiegandBase];
+    return WiegandOut::Unknown;
 }
 
 std::string DecimalForm(std::uint32_t number)

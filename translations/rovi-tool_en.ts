@@ -47,22 +47,6 @@
         <translation>writing failed (disk full?)</translation>
     </message>
     <message>
-        <source>是管道(FIFO)</source>
-        <translation>is a pipe (FIFO)</translation>
-    </message>
-    <message>
-        <source>是设备</source>
-        <translation>is a device</translation>
-    </message>
-    <message>
-        <source>是目录</source>
-        <translation>is a folder</translation>
-    </message>
-    <message>
-        <source>不是普通文件</source>
-        <translation>is not a regular file</translation>
-    </message>
-    <message>
         <source>无法读取</source>
         <translation>cannot be read</translation>
     </message>
